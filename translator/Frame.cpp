@@ -1,0 +1,1 @@
+// Placeholder until the translator frame lands.

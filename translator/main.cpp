@@ -1,0 +1,2 @@
+// Replaced by the translator's command-line frame.
+int main() { return 0; }

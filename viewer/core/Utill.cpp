@@ -1,0 +1,1 @@
+// Placeholder until the private-directory helper lands.
