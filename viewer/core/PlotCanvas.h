@@ -16,4 +16,7 @@ class PlotCanvas {
   // Draws from the pen position to (x, y) without painting the end point,
   // then makes (x, y) the pen position.
   virtual void LineTo(int x, int y) = 0;
+  // Puts out strokes a canvas may have held back; the interpreter calls it
+  // before it lets messages through (so the picture builds up) and at the end.
+  virtual void Flush() {}
 };

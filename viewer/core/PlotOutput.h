@@ -1,0 +1,33 @@
+#pragma once
+// The text file an export, plot or crop pass writes: lines ending with CR LF,
+// to a file or to a printer or serial port named the way users know them.
+
+#include <QString>
+#include <cstdio>
+#include <string_view>
+
+// "LPTn" -> /dev/usb/lp(n-1) when that exists, else /dev/lp(n-1); "COMn" ->
+// /dev/ttyS(n-1); "PRN" -> as LPT1; case as typed does not matter, a trailing
+// ":" is allowed. Any other text is a path and is returned unchanged.
+QString PortDevicePath(const QString& name);
+
+class PlotOutput {
+ public:
+  PlotOutput() = default;
+  PlotOutput(const PlotOutput&) = delete;
+  PlotOutput& operator=(const PlotOutput&) = delete;
+  ~PlotOutput();
+
+  // Creates (or replaces) the target. False when it cannot be opened.
+  bool Open(const QString& target);
+  bool IsOpen() const { return file_ != nullptr; }
+  // Appends text to the line being built / ends it with CR LF.
+  bool Write(std::string_view text);
+  bool EndLine() { return Write("\r\n"); }
+  // Flushes and closes; false when anything could not be written.
+  bool Close();
+
+ private:
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+};
