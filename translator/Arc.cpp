@@ -1,0 +1,7 @@
+#include "Arc.h"
+
+void HandleCI() {}
+
+void HandleAA() {}
+
+void HandleAR() {}

@@ -1,0 +1,67 @@
+#pragma once
+// The run of the translator: files, console line, progress, interrupts and exit codes.
+
+#include <cstddef>
+#include <cstdio>
+
+enum ExitCode : int {
+    ExitOk = 0,
+    ExitInterrupted = 1,
+    ExitUsage = 2,
+    ExitSamePath = 3,
+    ExitInputOpen = 4,
+    ExitOutputCreate = 5,
+    ExitNoBuffer = 7,
+    ExitReadError = 8,
+    ExitWriteError = 9,
+    ExitMnemonicsFull = 10,
+    ExitEscapesFull = 11,
+    ExitNothingDrawn = 12,
+    ExitBadRecordKind = 252,
+    ExitBadReportKind = 254,
+    ExitBadExitCode = 255,
+};
+
+// Thrown by Fatal; RunPlovex catches it, closes the files and returns the code. Nothing in the
+// translator holds resources on the stack, so unwinding is all the cleanup a failure needs.
+struct FatalExit {
+    int code;
+};
+
+constexpr int EndOfInput = -1;
+constexpr std::size_t FileBufferSize = 16384;
+
+// Where the run's text goes. The program uses stdout, /dev/tty and a SIGINT handler; tests run
+// the translator in-process with a memory stream and neither console nor handler.
+struct FrameChannels {
+    std::FILE* messages;
+    bool console;
+    bool interrupts;
+};
+
+// The whole run: banner, options, files, translation, finish. Returns the exit code.
+int RunPlovex(int argc, const char* const* argv, const FrameChannels& channels);
+
+// Next input byte 0..255 (bytes of value 0 are skipped), or EndOfInput.
+int ReadChar();
+
+// Writes text unchanged to the output file.
+void WriteText(const char* text, std::size_t length);
+
+// Shows the percentage of input read on the console line when it has grown.
+void ShowProgress();
+
+// Ends the run with `code`: prints its message carrying `number` or `text`, then unwinds.
+[[noreturn]] void Fatal(int code, int number = 0, const char* text = "");
+
+// Called from the SIGINT handler: only records the request.
+void RequestInterrupt();
+
+// Ends the run with exit code 1 when an interrupt was requested.
+void PollInterrupt();
+
+// The stream diagnostics and messages go to (standard output in the program).
+std::FILE* MessageStream();
+
+// Returns to the start of the console line and clears it, so a diagnostic does not mix with it.
+void ClearConsoleLine();

@@ -1,0 +1,287 @@
+#include "Reader.h"
+
+#include "Arc.h"
+#include "Frame.h"
+#include "Label.h"
+#include "LineType.h"
+#include "Report.h"
+#include "State.h"
+
+#include <cstdlib>
+
+ReaderVars Reader;
+
+const CommandRow CommandTable[] = {
+    {"PA", 2, true, HandlePA},        {"PD", 2, true, HandlePD},
+    {"PU", 2, true, HandlePU},        {"PR", 2, true, HandlePR},
+    {"CI", 2, false, HandleCI},       {"AA", 4, false, HandleAA},
+    {"AR", 4, false, HandleAR},       {"SP", 1, false, HandleSP},
+    {"LB", RuleLabelText, false, HandleNothing},
+    {"BL", RuleBufferText, false, HandleNothing},
+    {"LT", 2, false, HandleLT},       {"SI", 2, false, HandleSI},
+    {"SR", 2, false, HandleSR},       {"DI", 2, false, HandleDI},
+    {"DR", 2, false, HandleDR},       {"ES", 2, false, HandleES},
+    {"CS", 1, false, HandleCS},       {"CA", 1, false, HandleCA},
+    {"SS", 0, false, HandleSS},       {"SA", 0, false, HandleSA},
+    {"CP", 2, false, HandleCP},       {"SL", 1, false, HandleSL},
+    {"SM", RuleSingleChar, false, HandleNothing},
+    {"IP", 4, false, HandleIP},       {"SC", 4, false, HandleSC},
+    {"IW", 4, false, HandleIW},       {"IN", 0, false, HandleIN},
+    {"DF", 0, false, HandleDF},       {"DT", RuleSingleChar, false, HandleDT},
+    {"PG", 1, false, HandlePG},       {"AF", 0, false, HandlePG},
+    {"NR", 0, false, HandlePG},       {"", 0, false, HandleUnknown},
+};
+
+namespace {
+
+bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+bool IsBlank(int c) { return (c >= 9 && c <= 13) || c == ' '; }
+
+const CommandRow* FindCommand(const char* mnemonic) {
+    const CommandRow* row = CommandTable;
+    while (row->Mnemonic[0] != '\0' &&
+           (row->Mnemonic[0] != mnemonic[0] || row->Mnemonic[1] != mnemonic[1]))
+        ++row;
+    return row;
+}
+
+void Idle(int c) {
+    Reader.Count = 0;
+    if (IsLetter(c)) {
+        Reader.Reuse = true;
+        Reader.State = ReaderState::Mnemonic;
+    } else if (c == 27) {
+        Reader.State = ReaderState::Escape;
+    } else if (c == EndOfInput) {
+        Reader.State = ReaderState::Finished;
+    }
+}
+
+ReaderState StateForRule(std::int8_t rule) {
+    switch (rule) {
+    case 0: return ReaderState::Execute;
+    case RuleLabelText: return ReaderState::LabelText;
+    case RuleBufferText: return ReaderState::BufferText;
+    case RuleSingleChar: return ReaderState::SingleChar;
+    default: return ReaderState::ParamStart;
+    }
+}
+
+void Mnemonic(int c) {
+    if (IsLetter(c)) {
+        Reader.MnemonicBuffer[Reader.Count++] = static_cast<char>(c & ~0x20);
+        if (Reader.Count < 2) return;
+        Reader.MnemonicBuffer[2] = '\0';
+        Reader.Row = FindCommand(Reader.MnemonicBuffer);
+        Reader.ParamCount = 0;
+        Reader.Count = 0;  // BL text is counted from here
+        Reader.State = StateForRule(Reader.Row->ParamRule);
+    } else if (!(IsBlank(c) || c == ',' || c == '-' || c == '+')) {
+        Reader.Reuse = true;  // abandoned: Idle drops it, starts an escape or ends the reading
+        Reader.State = ReaderState::Idle;
+    }
+}
+
+void ParamStart(int c) {
+    if (IsBlank(c) || c == ',') return;
+    Param& slot = Reader.Params[Reader.ParamCount];
+    slot.FractionLength = 0;
+    slot.Negative = c == '-';
+    Reader.Count = 0;
+    Reader.State = ReaderState::IntegerPart;
+    if (c != '-' && c != '+') Reader.Reuse = true;
+}
+
+void IntegerPart(int c) {
+    if (IsDigit(c)) {
+        if (Reader.Count < TextBufferSize) Reader.TextBuffer[Reader.Count++] = static_cast<char>(c);
+    } else if (c == '.') {
+        Reader.State = ReaderState::FractionPart;
+    } else {
+        Reader.Reuse = true;
+        Reader.State = ReaderState::NumberEnd;
+    }
+}
+
+void FractionPart(int c) {
+    Param& slot = Reader.Params[Reader.ParamCount];
+    if (IsDigit(c)) {
+        if (slot.FractionLength < MaxFractionDigits)
+            slot.FractionDigits[slot.FractionLength++] = static_cast<char>(c);
+    } else {
+        Reader.Reuse = true;
+        Reader.State = ReaderState::NumberEnd;
+    }
+}
+
+// Nine digits always fit in 32 bits; longer runs are converted as a double, correctly rounded.
+double IntegerDigitsValue() {
+    if (Reader.Count <= 9) {
+        std::int32_t value = 0;
+        for (std::uint16_t i = 0; i < Reader.Count; ++i) value = value * 10 + (Reader.TextBuffer[i] - '0');
+        return value;
+    }
+    Reader.TextBuffer[Reader.Count] = '\0';
+    return std::strtod(Reader.TextBuffer, nullptr);
+}
+
+void NumberEnd() {
+    Reader.Reuse = true;
+    Param& slot = Reader.Params[Reader.ParamCount];
+    if (Reader.Count == 0 && slot.FractionLength == 0) {
+        Reader.State = ReaderState::Execute;
+        return;
+    }
+    slot.IntegerPart = IntegerDigitsValue();
+    ++Reader.ParamCount;
+    Reader.State = Reader.ParamCount < Reader.Row->ParamRule ? ReaderState::ParamStart
+                                                             : ReaderState::Execute;
+}
+
+bool HasEscapeParameters(int letter) {
+    switch (letter) {
+    case '@': case 'H': case 'I': case 'M': case 'N': case 'P': case 'Q': case 'S': case 'T':
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Escape(int c) {
+    if (c == EndOfInput) {
+        Reader.State = ReaderState::Finished;
+    } else if (Reader.Count == 0) {
+        if (c == '.') {
+            Reader.Count = 1;
+        } else {
+            const char text[2] = {static_cast<char>(c), '\0'};
+            Reader.State = ReaderState::Idle;
+            Report(ReportEscape, text);
+        }
+    } else if (Reader.Count == 1) {
+        Reader.EscapeLetter = static_cast<char>(c);
+        if (HasEscapeParameters(c)) Reader.Count = 3;  // parameters run up to a colon
+        else Reader.State = ReaderState::Idle;
+    } else if (c == ':') {
+        Reader.State = ReaderState::Idle;
+    }
+}
+
+void LabelText(int c) {
+    if (c == EndOfInput) {
+        Reader.State = ReaderState::Finished;
+        return;
+    }
+    LabelCharacter(c);
+    if (c == Reader.LabelTerminator) Reader.State = ReaderState::Idle;
+    if (Reader.ExecCounter < 100) ++Reader.ExecCounter;
+}
+
+void BufferText(int c) {
+    if (c == EndOfInput) {
+        Reader.State = ReaderState::Finished;
+        return;
+    }
+    if (Reader.Count < TextBufferSize) {
+        Reader.TextBuffer[Reader.Count++] = static_cast<char>(c);
+    } else if (Reader.Count == TextBufferSize) {
+        Reader.Count = TextBufferSize + 1;  // reported once per BL
+        Report(ReportBufferText, "");
+    }
+    if (c == Reader.LabelTerminator) {
+        Reader.TextBuffer[Reader.Count < TextBufferSize ? Reader.Count : TextBufferSize] = '\0';
+        Reader.State = ReaderState::Execute;
+    }
+}
+
+void SingleChar(int c) {
+    if (c == EndOfInput) {
+        Reader.State = ReaderState::Finished;
+        return;
+    }
+    Reader.TextBuffer[0] = static_cast<char>(c);
+    Reader.TextBuffer[1] = '\0';
+    Reader.State = ReaderState::Execute;
+}
+
+void Execute() {
+    Reader.Row->Handler();
+    const bool anotherPair = Reader.Row->Repeat && Reader.ParamCount == Reader.Row->ParamRule;
+    Reader.State = anotherPair ? ReaderState::ParamStart : ReaderState::Idle;
+    Reader.Reuse = true;
+    Reader.ParamCount = 0;
+    if (++Reader.ExecCounter >= 100) {
+        ShowProgress();
+        PollInterrupt();
+        Reader.ExecCounter = 0;
+    }
+}
+
+void Step(int c) {
+    switch (Reader.State) {
+    case ReaderState::Idle: Idle(c); break;
+    case ReaderState::Mnemonic: Mnemonic(c); break;
+    case ReaderState::ParamStart: ParamStart(c); break;
+    case ReaderState::IntegerPart: IntegerPart(c); break;
+    case ReaderState::FractionPart: FractionPart(c); break;
+    case ReaderState::NumberEnd: NumberEnd(); break;
+    case ReaderState::Escape: Escape(c); break;
+    case ReaderState::LabelText: LabelText(c); break;
+    case ReaderState::BufferText: BufferText(c); break;
+    case ReaderState::SingleChar: SingleChar(c); break;
+    case ReaderState::Execute: Execute(); break;
+    case ReaderState::Finished: break;
+    }
+}
+
+}  // namespace
+
+void ResetReader() { Reader = ReaderVars{}; }
+
+void RunReader() {
+    ShowProgress();
+    while (Reader.State != ReaderState::Finished) {
+        if (!Reader.Reuse) Reader.Current = static_cast<std::int16_t>(ReadChar());
+        Reader.Reuse = false;
+        Step(Reader.Current);
+    }
+    ShowProgress();
+}
+
+int ParamCount() { return Reader.ParamCount; }
+
+std::int32_t ParamLong(int i) {
+    const Param& p = Reader.Params[i];
+    const double value = p.Negative ? -p.IntegerPart : p.IntegerPart;
+    if (value >= 2147483647.0) return 2147483647;
+    if (value <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<std::int32_t>(value);
+}
+
+double ParamFloat(int i) {
+    const Param& p = Reader.Params[i];
+    double value = p.Negative ? -p.IntegerPart : p.IntegerPart;
+    if (p.FractionLength == 0) return value;
+    double factor = 1.0;
+    double sum = 0.0;
+    for (std::uint8_t k = 0; k < p.FractionLength; ++k) {
+        factor *= 0.1;
+        sum += (p.FractionDigits[k] - '0') * factor;
+    }
+    return p.Negative ? value - sum : value + sum;
+}
+
+const char* CurrentMnemonic() { return Reader.MnemonicBuffer; }
+
+void ResetLabelTerminator() { Reader.LabelTerminator = ETX; }
+
+void HandleDT() {
+    const auto c = static_cast<unsigned char>(Reader.TextBuffer[0]);
+    if (c == 27) return;  // ESC leaves the terminator as it is
+    Reader.LabelTerminator = (c == '\n' || c == ';') ? ETX : c;
+}
+
+void HandleNothing() {}
+
+void HandleUnknown() { Report(ReportMnemonic, CurrentMnemonic()); }

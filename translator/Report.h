@@ -1,0 +1,33 @@
+#pragma once
+// Diagnostic lines about input the translator ignores.
+
+#include <cstddef>
+
+enum ReportKind : int {
+    ReportMnemonic = 0,      // text: a mnemonic not in the command table
+    ReportEscape = 1,        // text: the character that followed ESC instead of "."
+    ReportBufferText = 2,    // BL text longer than the buffer
+    ReportCharacterSet = 3,  // text: one character holding an unknown set number
+};
+
+constexpr std::size_t ReportedMnemonicsSize = 180;
+constexpr std::size_t ReportedEscapesSize = 40;
+
+// Each mnemonic and escape character is reported once per run. The mnemonic list starts with
+// the instructions that are ignored without a word.
+struct ReportLists {
+    char ReportedMnemonics[ReportedMnemonicsSize + 1];
+    char ReportedEscapes[ReportedEscapesSize + 1];
+};
+
+extern ReportLists Reports;
+
+// The HPGL language's mnemonics; only used to word the report of an unrecognised one.
+extern const char KnownMnemonics[92][3];
+
+// Back to the lists of a fresh run.
+void ResetReports();
+
+// Prints one diagnostic line of `kind` (or nothing, for something already reported), then
+// refreshes the progress line. A full list ends the run (exit 10 or 11) after the line.
+void Report(int kind, const char* text);

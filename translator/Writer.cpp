@@ -1,0 +1,260 @@
+#include "Writer.h"
+
+#include "Arc.h"
+#include "Frame.h"
+#include "State.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+OutputState Output;
+WriterState Writer;
+
+namespace {
+
+// ---- clipping --------------------------------------------------------------------------
+
+int ClipCode(std::int32_t v, std::int32_t low, std::int32_t high) {
+    return v > high ? 1 : (v < low ? -1 : 0);
+}
+
+bool BothOutsideOneEdge(const IntSegment& s, const ClipRect& w) {
+    const int x0 = ClipCode(s.x0, w.xmin, w.xmax), x1 = ClipCode(s.x1, w.xmin, w.xmax);
+    const int y0 = ClipCode(s.y0, w.ymin, w.ymax), y1 = ClipCode(s.y1, w.ymin, w.ymax);
+    return (x0 != 0 && x0 == x1) || (y0 != 0 && y0 == y1);
+}
+
+bool Inside(std::int32_t x, std::int32_t y, const ClipRect& w) {
+    return ClipCode(x, w.xmin, w.xmax) == 0 && ClipCode(y, w.ymin, w.ymax) == 0;
+}
+
+// Moves one end onto an edge across axis a: t is taken as a 32-bit float, the other coordinate
+// is truncated towards zero. `da`/`db` are the segment's extent (end minus start) along a and b;
+// 64-bit so that ends far apart cannot overflow.
+void CutEnd(std::int32_t& ownA, std::int32_t& ownB, std::int64_t da, std::int64_t db,
+            std::int32_t edge) {
+    const auto t = static_cast<float>(static_cast<double>(std::int64_t{edge} - ownA) /
+                                      static_cast<double>(da));
+    ownB = static_cast<std::int32_t>(std::trunc(ownB + static_cast<double>(db) * t));
+    ownA = edge;
+}
+
+void CutAlongX(IntSegment& s, bool atStart, std::int32_t edge) {
+    const std::int64_t dx = std::int64_t{s.x1} - s.x0, dy = std::int64_t{s.y1} - s.y0;
+    if (atStart) CutEnd(s.x0, s.y0, dx, dy, edge);
+    else CutEnd(s.x1, s.y1, dx, dy, edge);
+}
+
+void CutAlongY(IntSegment& s, bool atStart, std::int32_t edge) {
+    const std::int64_t dx = std::int64_t{s.x1} - s.x0, dy = std::int64_t{s.y1} - s.y0;
+    if (atStart) CutEnd(s.y0, s.x0, dy, dx, edge);
+    else CutEnd(s.y1, s.x1, dy, dx, edge);
+}
+
+// ---- formatting --------------------------------------------------------------------------
+
+char* AppendText(char* p, const char* text) {
+    while (*text != '\0') *p++ = *text++;
+    return p;
+}
+
+char* AppendInt(char* p, std::int32_t value) {
+    std::int64_t v = value;
+    if (v < 0) {
+        *p++ = '-';
+        v = -v;
+    }
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (n > 0) *p++ = digits[--n];
+    return p;
+}
+
+// A "," before a value, left out where the value's own "-" separates it.
+char* AppendSigned(char* p, std::int32_t value) {
+    if (value >= 0) *p++ = ',';
+    return AppendInt(p, value);
+}
+
+char* AppendArc(char* p, const ArcRecord& arc) {
+    p = AppendText(p, "PD");
+    p = AppendText(p, Writer.Terminator);
+    p = AppendText(p, "AA");
+    p = AppendInt(p, arc.CentreRounded.x);
+    p = AppendSigned(p, arc.CentreRounded.y);
+    if (arc.Sweep >= 0) *p++ = ',';
+    p += std::snprintf(p, 24, "%.1f", static_cast<double>(arc.Sweep));
+    return AppendText(p, Writer.Terminator);
+}
+
+char* FormatNormal(char* p, const OutputRecord& r) {
+    switch (r.Kind) {
+    case RecordMove:
+    case RecordDraw:
+        p = AppendText(p, r.Kind == RecordMove ? "PU" : "PD");
+        p = AppendInt(p, r.X);
+        *p++ = ',';
+        p = AppendInt(p, r.Y);
+        return AppendText(p, ";");
+    case RecordPen:
+        p = AppendText(p, "SP");
+        p = AppendInt(p, r.Pen);
+        return AppendText(p, ";");
+    default:
+        return p;
+    }
+}
+
+// Compact form: a move or pen change opens a relative group that the following draws extend.
+char* FormatCompact(char* p, const OutputRecord& r) {
+    switch (r.Kind) {
+    case RecordMove:
+        p = AppendText(p, "PUPA");
+        p = AppendInt(p, r.X);
+        p = AppendSigned(p, r.Y);
+        Writer.CompactLastPoint = {r.X, r.Y};
+        Writer.CompactStart = true;
+        return p;
+    case RecordDraw: {
+        const auto dx = static_cast<std::int32_t>(std::int64_t{r.X} - Writer.CompactLastPoint.x);
+        const auto dy = static_cast<std::int32_t>(std::int64_t{r.Y} - Writer.CompactLastPoint.y);
+        Writer.CompactLastPoint = {r.X, r.Y};
+        if (Writer.CompactStart) {
+            p = AppendText(p, "PDPR");
+            p = AppendInt(p, dx);
+        } else {
+            p = AppendSigned(p, dx);
+        }
+        Writer.CompactStart = false;
+        return AppendSigned(p, dy);
+    }
+    case RecordPen:
+        p = AppendText(p, "SP");
+        p = AppendInt(p, r.Pen);
+        Writer.CompactStart = true;
+        return p;
+    default:
+        return p;
+    }
+}
+
+}  // namespace
+
+std::int32_t RoundCoord(float v) {
+    const double r = std::floor(static_cast<double>(v) + 0.5);
+    if (std::isnan(r)) return 0;
+    if (r <= -2147483648.0) return -2147483647 - 1;
+    if (r >= 2147483647.0) return 2147483647;
+    return static_cast<std::int32_t>(r);
+}
+
+bool ClipSegment(IntSegment& s, const ClipRect& w) {
+    if (Inside(s.x0, s.y0, w) && Inside(s.x1, s.y1, w)) return true;
+    if (BothOutsideOneEdge(s, w)) return false;
+    // The cuts in their fixed order; each one only while its end is still outside that edge.
+    const auto cut = [&](bool needed, void (*along)(IntSegment&, bool, std::int32_t),
+                         bool atStart, std::int32_t edge) {
+        if (!needed) return true;
+        along(s, atStart, edge);
+        return !BothOutsideOneEdge(s, w);
+    };
+    if (!cut(s.x0 < w.xmin, CutAlongX, true, w.xmin)) return false;
+    if (!cut(s.x1 < w.xmin, CutAlongX, false, w.xmin)) return false;
+    if (!cut(s.x0 > w.xmax, CutAlongX, true, w.xmax)) return false;
+    if (!cut(s.x1 > w.xmax, CutAlongX, false, w.xmax)) return false;
+    if (!cut(s.y0 < w.ymin, CutAlongY, true, w.ymin)) return false;
+    if (!cut(s.y1 < w.ymin, CutAlongY, false, w.ymin)) return false;
+    if (!cut(s.y0 > w.ymax, CutAlongY, true, w.ymax)) return false;
+    if (!cut(s.y1 > w.ymax, CutAlongY, false, w.ymax)) return false;
+    return Inside(s.x0, s.y0, w) && Inside(s.x1, s.y1, w);
+}
+
+bool BeginOutputAt(IntPoint start) {
+    if (!Output.PageOpen) {
+        WriteRecord({RecordInit});
+        Output.PageOpen = true;
+        Output.OutputStarted = true;
+        Output.LastOutputPen = -1;
+        // Differ from the start, so that the page always begins with a move.
+        Output.LastOutputPoint = {start.x == INT32_MIN ? start.x + 1 : start.x - 1, start.y};
+    }
+    if (start == Output.LastOutputPoint) return false;
+    Output.LastOutputPoint = start;
+    WriteRecord({RecordMove, 0, start.x, start.y});
+    return true;
+}
+
+void SelectOutputPen() {
+    if (Output.LastOutputPen == Plotter.SelectedPen) return;
+    Output.LastOutputPen = Plotter.SelectedPen;
+    WriteRecord({RecordPen, Plotter.SelectedPen});
+}
+
+void EmitSegment(const IntSegment& s) {
+    const bool moved = BeginOutputAt({s.x0, s.y0});
+    const IntPoint end{s.x1, s.y1};
+    // Nothing new: the output pen already stands at the end. After a move a zero-length
+    // stroke is still a dot.
+    if (!moved && end == Output.LastOutputPoint) return;
+    SelectOutputPen();
+    Output.LastOutputPoint = end;
+    WriteRecord({RecordDraw, 0, end.x, end.y});
+}
+
+void WriteRecord(const OutputRecord& r) {
+    char text[96];
+    char* p = text;
+    switch (r.Kind) {
+    case RecordInit:
+        p = AppendText(p, "IN");
+        p = AppendText(p, Writer.Terminator);
+        break;
+    case RecordPageEnd:
+        p = AppendText(p, "PU0,0");
+        p = AppendText(p, Writer.Terminator);
+        p = AppendText(p, "SP0");
+        p = AppendText(p, Writer.Terminator);
+        p = AppendText(p, "PG;");
+        break;
+    case RecordMove:
+    case RecordDraw:
+    case RecordPen:
+        p = Writer.CompactOutput ? FormatCompact(p, r) : FormatNormal(p, r);
+        break;
+    case RecordArc:
+        p = AppendArc(p, *r.Arc);
+        if (Writer.CompactOutput) {
+            Writer.CompactLastPoint = r.Arc->EndRounded;
+            Writer.CompactStart = true;
+        }
+        break;
+    case RecordEnd:
+        return;
+    default:
+        Fatal(ExitBadRecordKind, r.Kind);
+    }
+    WriteText(text, static_cast<std::size_t>(p - text));
+}
+
+void SetWriterMode(bool compact) {
+    Writer = WriterState{};
+    Writer.CompactOutput = compact;
+    Writer.Terminator = compact ? "" : ";";
+}
+
+void ResetOutput() { Output = OutputState{}; }
+
+void EndPage() {
+    if (!Output.PageOpen) return;
+    WriteRecord({RecordPageEnd});
+    Output.PageOpen = false;
+}
+
+void EndOutput() {
+    if (Output.OutputStarted) WriteRecord({RecordEnd});
+}
