@@ -1,0 +1,123 @@
+#pragma once
+// TPlt, the viewer's one form: the toolbar, the hidden dialog panels, the
+// redraw cycle that runs every screen pass, keys, mouse, start-up and close.
+// Its handlers are spread by concern over Main*.cpp.
+
+#include <QImage>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "PainterCanvas.h"
+#include "Plott.h"
+#include "ViewerState.h"
+
+namespace Ui {
+class Plt;
+}
+class ClickPanel;
+
+class TPlt : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `arguments` is the command line without the program's name.
+  explicit TPlt(const QStringList& arguments, QWidget* parent = nullptr);
+  ~TPlt() override;
+
+  // Shows the form maximised, covering the screen also where no window
+  // manager maximises it.
+  void ShowOnScreen();
+
+  // The program-wide state; one instance, owned here.
+  ViewerState State;
+  // The one text every setting is read into and written from.
+  std::string SettingText;
+  // Drives every screen pass.
+  QTimer* const Timer1;
+
+  // Start-up and close
+  void FormActivate();
+  void FormClose();
+
+  // Redraw cycle
+  void Timer1Timer();
+  void DoDraw();
+  void RedrawPnlClick();
+  void CopyClpBrd();
+  // The form's canvas: every screen pass draws into it.
+  const QImage& FormCanvas() const { return canvas_; }
+
+  // Keys and mouse
+  void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+  void FormMouseDown(Qt::MouseButtons shift, int x, int y);
+  void FormMouseMove(Qt::MouseButtons shift, int x, int y);
+  void Panel3MouseMove();
+  void Image17Click();
+  void Panel14Click();
+  void Button2Click();
+
+  // View
+  void FormaatPaper();
+  void FormaatPap();
+  void ScFormatClick();
+  void ZOPnlClick();
+  void ZIPnlClick();
+  void UpPnlClick();
+  void DownPnlClick();
+  void RightPnlClick();
+  void LeftPnlClick();
+
+  // Opening
+  void Panel9Click();
+  void TestPlotFile();
+
+  // Pen colours
+  void Button10Click();
+  void Button11Click();
+
+  // Screen size in logical pixels, of the screen the form is on.
+  int ScreenWidth() const;
+  int ScreenHeight() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BindHandlers();
+  void StyleDialogPanels();
+  void CentreOnScreen(QWidget* control);
+  void ReadStartupSettings();
+  void ReadPenColors();
+  // The palette's swatches of pens 1..6 (index 0 unused).
+  std::array<ClickPanel*, 7> Swatches() const;
+  void StartTimer1();
+  PlotResult RunScreenPass();
+  void AfterPass();
+  void SetScreenCursor(Qt::CursorShape shape);
+  void ShowCursorReadout(int x, int y);
+  // Runs a handler; a settings or other error shows in the application's
+  // error box and ends the handler, as an unhandled error would.
+  void Guarded(const std::function<void()>& handler);
+  bool IsFormKey(QObject* watched, QEvent* event);
+
+  // The designed controls, by the names they have on the form.
+  const std::unique_ptr<Ui::Plt> ui;
+  QStringList arguments_;
+  QImage canvas_;
+  // Draws into canvas_ during a pass; keeps its pen colour and position from
+  // one pass to the next, as the form's canvas does.
+  PainterCanvas penCanvas_;
+  bool activated_ = false;
+  bool passRunning_ = false;
+  // The key event last handed to FormKeyDown, until its release: a key an
+  // edit box ignores travels up to its parents, and the form must see it once.
+  const QEvent* previewedKey_ = nullptr;
+};

@@ -1,0 +1,120 @@
+// The redraw cycle: Timer1 counts down to a screen pass, the pass draws into
+// the form's canvas, and the steps after it bring the toolbar back.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPainter>
+
+#include "Main.h"
+#include "ui_Plt.h"
+#include "Plott.h"
+#include "ViewTransform.h"
+
+namespace {
+
+// How often the picture on the screen catches up with the canvas during a pass.
+constexpr qint64 RepaintIntervalMs = 40;
+
+void SetAutoSizedText(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->adjustSize();
+}
+
+}  // namespace
+
+// Enabling a running timer keeps its period, as a pending pass must not be
+// pushed back by a second request.
+void TPlt::StartTimer1() {
+  if (!Timer1->isActive()) Timer1->start();
+}
+
+void TPlt::DoDraw() {
+  ui->Panel3->hide();
+  State.RedrawCountdown = 0;
+  StartTimer1();
+}
+
+void TPlt::RedrawPnlClick() {
+  if (State.CurrentFile.isEmpty()) return;
+  State.CurrentFile = State.OpenedFile;
+  // After a failed translation Redraw does nothing; hiding the toolbar then
+  // would leave it hidden with no pass to bring it back.
+  if (!State.TranslateFailed) ui->Panel3->hide();
+  FormaatPaper();
+}
+
+void TPlt::Timer1Timer() {
+  // Messages let through inside a pass may deliver a tick; a pass never runs
+  // inside another.
+  if (passRunning_ || State.CurrentFile.isEmpty()) return;
+  SetAutoSizedText(ui->Label14, QFileInfo(State.CurrentFile).fileName());
+  if (++State.RedrawCountdown < 1) return;
+  const PlotResult result = RunScreenPass();
+  AfterPass();
+  if (result.OutputFailed) {
+    QMessageBox::warning(this, windowTitle(), QStringLiteral("Cannot write %1").arg(result.Target));
+  }
+}
+
+PlotResult TPlt::RunScreenPass() {
+  ui->Image1->SetPicture(QImage());  // Image2's empty picture
+  Timer1->stop();
+  State.RedrawCountdown = 0;
+  State.AbortDraw = false;
+  State.PixelPanX = PixelPan(State.PanX, State.ScaleFactor);
+  State.PixelPanY = PixelPan(State.PanY, State.ScaleFactor);
+  ui->Panel2->hide();
+  ui->Panel3->hide();
+  ui->Panel7->hide();
+  SetScreenCursor(Qt::WaitCursor);
+
+  // A fresh white canvas the size of the form, sharp on high-DPI screens.
+  const qreal ratio = devicePixelRatioF();
+  canvas_ = QImage(size() * ratio, QImage::Format_RGB32);
+  canvas_.setDevicePixelRatio(ratio);
+  canvas_.fill(Qt::white);
+
+  passRunning_ = true;
+  QPainter painter(&canvas_);
+  penCanvas_.Attach(&painter);
+  QElapsedTimer sinceRepaint;
+  sinceRepaint.start();
+  PlotHooks hooks;
+  hooks.LetMessagesThrough = [this, &sinceRepaint] {
+    if (sinceRepaint.elapsed() >= RepaintIntervalMs) {
+      ui->Image1->repaint();
+      sinceRepaint.restart();
+    }
+    QCoreApplication::processEvents();
+  };
+  const PlotResult result = DoPlot(State, State.CurrentFile, penCanvas_, width(), height(), hooks);
+  penCanvas_.Attach(nullptr);
+  painter.end();
+  passRunning_ = false;
+  return result;
+}
+
+void TPlt::AfterPass() {
+  State.StartupPending = false;
+  State.BlackPens = false;
+  CopyClpBrd();
+  if (State.CropMode) {
+    // The crop result is drawn in its turn, at the format's scale and unpanned.
+    // A settings error here must not leave the crop mode or the toolbar stuck.
+    Guarded([this] { FormaatPaper(); });
+    State.CurrentFile = State.OutputFile;
+    StartTimer1();
+  }
+  State.CropMode = false;
+  SetScreenCursor(Qt::ArrowCursor);
+  SetAutoSizedText(ui->PlFormat, QStringLiteral(" PlotFile = A%1").arg(State.PlotFormat));
+  ui->Panel4->setCaption(QStringLiteral(" Screen = A%1").arg(State.ScreenFormat));
+  ui->CheckBox4->setText(QStringLiteral("Export From A%1 to A%2").arg(State.PlotFormat).arg(State.TargetFormat));
+  ui->Panel3->show();
+  State.OutputFile = ui->Edit1->text();
+}
+
+// The canvas itself is the snapshot; the clipboard is never used for it.
+void TPlt::CopyClpBrd() { ui->Image1->SetPicture(canvas_); }

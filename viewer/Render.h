@@ -1,0 +1,27 @@
+#pragma once
+// `vellix --render OUTPUT [--format N] [--size WxH] PLOTFILE`: draws a plot
+// into a PNG, SVG or PDF file with the same interpreter as the screen, without
+// a window and without writing any setting.
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct RenderRequest {
+  QString Output;
+  QString PlotFile;
+  int ScreenFormat = 4;     // 0..4 = A0..A4: the paper the canvas width stands for
+  QSize Size{1024, 768};    // canvas in pixels (points for PDF)
+};
+
+// `arguments` are those after "--render". Empty, with `error` set, when they
+// are not a valid request.
+std::optional<RenderRequest> ParseRenderArguments(const QStringList& arguments, QString* error);
+
+// Draws the request; on failure returns false with the one line to report in `error`.
+bool RenderPlot(const RenderRequest& request, QString* error);
+
+// The whole mode, for main(): exit status 0 on success, 1 when the plot or
+// the output fails, 2 for a malformed command line.
+int RenderMain(int argc, char** argv);
