@@ -88,7 +88,8 @@ char* AppendArc(char* p, const ArcRecord& arc) {
     p = AppendInt(p, arc.CentreRounded.x);
     p = AppendSigned(p, arc.CentreRounded.y);
     if (arc.Sweep >= 0) *p++ = ',';
-    p += std::snprintf(p, 24, "%.1f", static_cast<double>(arc.Sweep));
+    // Any float fits: at most 39 digits, sign, point and one decimal.
+    p += std::snprintf(p, 48, "%.1f", static_cast<double>(arc.Sweep));
     return AppendText(p, Writer.Terminator);
 }
 
@@ -206,8 +207,7 @@ void EmitSegment(const IntSegment& s) {
     WriteRecord({RecordDraw, 0, end.x, end.y});
 }
 
-void WriteRecord(const OutputRecord& r) {
-    char text[96];
+std::size_t FormatRecord(const OutputRecord& r, char (&text)[RecordTextSize]) {
     char* p = text;
     switch (r.Kind) {
     case RecordInit:
@@ -234,11 +234,17 @@ void WriteRecord(const OutputRecord& r) {
         }
         break;
     case RecordEnd:
-        return;
+        break;
     default:
         Fatal(ExitBadRecordKind, r.Kind);
     }
-    WriteText(text, static_cast<std::size_t>(p - text));
+    return static_cast<std::size_t>(p - text);
+}
+
+void WriteRecord(const OutputRecord& r) {
+    char text[RecordTextSize];
+    const std::size_t length = FormatRecord(r, text);
+    if (length > 0) WriteText(text, length);
 }
 
 void SetWriterMode(bool compact) {

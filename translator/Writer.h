@@ -3,6 +3,7 @@
 
 #include "Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct ArcRecord;  // Arc.h
@@ -60,6 +61,13 @@ bool BeginOutputAt(IntPoint start);
 
 // Writes a pen change when the output's pen is not the selected pen.
 void SelectOutputPen();
+
+// Longest record text: an arc with two 11-character numbers and a sweep of up to 3.4e38.
+constexpr std::size_t RecordTextSize = 96;
+
+// The text of one record (no terminating zero); updates the compact form's running point.
+// An unknown kind ends the run (exit 252).
+std::size_t FormatRecord(const OutputRecord& record, char (&text)[RecordTextSize]);
 
 // Formats one record and writes its text.
 void WriteRecord(const OutputRecord& record);

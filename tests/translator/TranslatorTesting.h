@@ -1,0 +1,62 @@
+#pragma once
+// Helpers for the translator's tests: a scratch folder, an in-process run of the whole
+// translation, and the program run as a child process.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace plovex_test {
+
+// A fresh folder under the system's temporary directory, removed again on destruction.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    std::filesystem::path Path(const std::string& name) const { return root_ / name; }
+    std::filesystem::path Write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+std::string ReadFile(const std::filesystem::path& path);
+
+struct Translation {
+    int code = -1;
+    std::string output;       // text of the output file ("" when it does not exist)
+    bool outputExists = false;
+    std::string messages;     // what the program would print on standard output
+};
+
+// Translates `input` in-process with the given option groups (input and output paths are
+// appended after them).
+Translation Translate(const std::string& input, const std::vector<std::string>& options = {});
+
+// The whole run in-process with exactly these arguments (argv[0] is added).
+int RunInProcess(const std::vector<std::string>& args, std::string& messages);
+
+struct ProcessRun {
+    int code = -1;
+    std::string out;  // standard output
+};
+
+// A started plovex: its process id and the read end of its standard output.
+struct StartedProgram {
+    int pid = -1;
+    int outFd = -1;
+};
+
+// Starts the built plovex in its own session (no controlling terminal), stdin from /dev/null.
+StartedProgram StartProgram(const std::vector<std::string>& args);
+
+// Collects its standard output and waits for it to end.
+ProcessRun FinishProgram(const StartedProgram& started);
+
+ProcessRun RunProgram(const std::vector<std::string>& args);
+
+}  // namespace plovex_test

@@ -1,0 +1,175 @@
+// plovex run as a process: exit codes, which files exist afterwards, what standard output and
+// the terminal carry.
+#include "TranslatorTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using plovex_test::ReadFile;
+using plovex_test::RunProgram;
+using plovex_test::ScratchDir;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Drawing = "IN;SP1;PA0,0;PD100,0;";
+const std::string Closing = "Translation stopped.";
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(Program, ViewerCommandLineTranslates) {
+    ScratchDir dir;
+    const auto in = dir.Write("house.plt", Drawing);
+    const auto out = dir.Path("house.zvk");
+    const auto run = RunProgram({"-a0", in, out});
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(ReadFile(out), "IN;PU0,0;SP1;PD100,0;PU0,0;SP0;PG;");
+    // The banner only: no progress, no closing line.
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    EXPECT_FALSE(Has(run.out, "\r")) << run.out;
+}
+
+TEST(Program, InvalidCommandLinePrintsUsageOnly) {
+    ScratchDir dir;
+    const auto in = dir.Write("in.plt", Drawing);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-x", in, dir.Path("o")}, {"-A5", in, dir.Path("o")},
+          {in}, {in, dir.Path("o"), dir.Path("p")}, {in, dir.Path("o"), "-a"}}) {
+        const auto run = RunProgram(args);
+        EXPECT_EQ(run.code, 2) << args[0];
+        EXPECT_TRUE(Has(run.out, "Usage")) << run.out;
+        EXPECT_FALSE(Has(run.out, Closing)) << run.out;
+        EXPECT_FALSE(fs::exists(dir.Path("o")));
+    }
+}
+
+TEST(Program, SamePathForBothCreatesNothing) {
+    ScratchDir dir;
+    const auto path = dir.Path("plot.plt").string();
+    const auto run = RunProgram({path, path});
+    EXPECT_EQ(run.code, 3);
+    EXPECT_TRUE(Has(run.out, Closing));
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(Program, MissingInputCreatesNoOutput) {
+    ScratchDir dir;
+    const auto in = dir.Path("missing.plt").string();
+    const auto run = RunProgram({in, dir.Path("out")});
+    EXPECT_EQ(run.code, 4);
+    EXPECT_TRUE(Has(run.out, in)) << run.out;
+    EXPECT_FALSE(fs::exists(dir.Path("out")));
+}
+
+TEST(Program, DirectoryAsInputCannotBeOpened) {
+    ScratchDir dir;
+    const auto run = RunProgram({dir.Path(""), dir.Path("out")});
+    EXPECT_EQ(run.code, 4);
+    EXPECT_FALSE(fs::exists(dir.Path("out")));
+}
+
+TEST(Program, OutputThatCannotBeCreated) {
+    ScratchDir dir;
+    const auto in = dir.Write("in.plt", Drawing);
+    const auto out = dir.Path("no-such-folder/out").string();
+    const auto run = RunProgram({in, out});
+    EXPECT_EQ(run.code, 5);
+    EXPECT_TRUE(Has(run.out, out)) << run.out;
+}
+
+TEST(Program, ReadErrorNamesTheInput) {
+    ScratchDir dir;
+    // Reading the start of a process's own memory fails with an I/O error.
+    const auto run = RunProgram({"/proc/self/mem", dir.Path("out")});
+    EXPECT_EQ(run.code, 8);
+    EXPECT_TRUE(Has(run.out, "\n\n")) << run.out;  // the message starts on a fresh line
+    EXPECT_TRUE(Has(run.out, "/proc/self/mem")) << run.out;
+    EXPECT_TRUE(Has(run.out, Closing));
+}
+
+TEST(Program, WriteErrorIsNotSuccess) {
+    ScratchDir dir;
+    const auto in = dir.Write("in.plt", Drawing);
+    const auto run = RunProgram({in, "/dev/full"});
+    EXPECT_EQ(run.code, 9);
+    EXPECT_TRUE(Has(run.out, "/dev/full")) << run.out;
+}
+
+TEST(Program, NothingVisibleLeavesEmptyOutput) {
+    ScratchDir dir;
+    for (const std::string& input : {std::string("IN;SP1;PU100,100;"), std::string()}) {
+        const auto in = dir.Write("in.plt", input);
+        const auto out = dir.Path("out");
+        const auto run = RunProgram({in, out});
+        EXPECT_EQ(run.code, 12) << input;
+        EXPECT_TRUE(fs::exists(out));
+        EXPECT_EQ(ReadFile(out), "");
+        EXPECT_TRUE(Has(run.out, Closing));
+    }
+}
+
+TEST(Program, InterruptEndsRunWithOneAndKeepsOutputSoFar) {
+    std::signal(SIGPIPE, SIG_IGN);
+    ScratchDir dir;
+    const auto fifo = dir.Path("in.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto out = dir.Path("out");
+    const auto started = plovex_test::StartProgram({fifo, out});
+    // Opening the write end waits for plovex to open the input, after its handler is in place.
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    kill(started.pid, SIGINT);
+    std::string body = "SP1;PA0,0;";
+    for (int i = 0; i < 200; ++i) body += "PD10,10;PD0,0;";
+    ASSERT_EQ(write(fd, body.data(), body.size()), static_cast<ssize_t>(body.size()));
+    close(fd);
+    const auto run = plovex_test::FinishProgram(started);
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_TRUE(Has(run.out, Closing));
+    EXPECT_EQ(ReadFile(out).rfind("IN;PU0,0;SP1;PD10,10;PD0,0;", 0), 0u);
+}
+
+// With a terminal, the progress goes there and never into standard output.
+TEST(Program, ConsoleLineGoesToTerminalOnly) {
+    ScratchDir dir;
+    const auto in = dir.Write("in.plt", Drawing);
+    const auto out = dir.Path("out");
+    int outPipe[2];
+    ASSERT_EQ(pipe(outPipe), 0);
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(outPipe[1], 1);
+        close(outPipe[0]);
+        execl(PLOVEX_PATH, PLOVEX_PATH, in.c_str(), out.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(outPipe[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::string terminal;
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    char chunk[1024];
+    for (ssize_t n; (n = read(master, chunk, sizeof chunk)) > 0;) terminal.append(chunk, static_cast<std::size_t>(n));
+    close(master);
+    std::string stdoutText;
+    for (ssize_t n; (n = read(outPipe[0], chunk, sizeof chunk)) > 0;) stdoutText.append(chunk, static_cast<std::size_t>(n));
+    close(outPipe[0]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(Has(terminal, "100%")) << terminal;
+    EXPECT_FALSE(Has(stdoutText, "%")) << stdoutText;
+    EXPECT_FALSE(Has(stdoutText, "\r")) << stdoutText;
+}
+
+}  // namespace
