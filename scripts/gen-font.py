@@ -9,6 +9,7 @@ absolute grid points); the encoder turns them into pen marks and relative
 steps and shares identical glyphs between sets.
 
     scripts/gen-font.py                  write translator/FontData.cpp
+    scripts/gen-font.py --check          fail if FontData.cpp is not what it would write
     scripts/gen-font.py --preview DIR    also draw every set to DIR/set-N.png
 """
 
@@ -721,13 +722,20 @@ def preview(strings, tables, folder):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--output", default=OUTPUT)
+    parser.add_argument("--check", action="store_true")
     parser.add_argument("--preview", metavar="DIR")
     args = parser.parse_args()
     strings, tables = build()
     text, total = emit(strings, tables)
-    with open(args.output, "w", encoding="utf-8") as f:
-        f.write(text)
-    print(f"{len(strings)} distinct glyphs, {total} bytes of glyph strings -> {args.output}")
+    if args.check:
+        with open(args.output, encoding="utf-8") as f:
+            if f.read() != text:
+                sys.exit(f"{args.output} is out of date: run {sys.argv[0]}")
+    else:
+        with open(args.output, "w", encoding="utf-8") as f:
+            f.write(text)
+    state = "up to date" if args.check else "written"
+    print(f"{len(strings)} distinct glyphs, {total} bytes of glyph strings; {args.output} {state}")
     if args.preview:
         preview(strings, tables, args.preview)
 
