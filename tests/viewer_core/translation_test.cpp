@@ -234,8 +234,9 @@ TEST_F(Translate, PackagedTranslatorMatchesThePlovexBuild) {
   TranslationResult viaViewer = TranslatePlotFile(Q(input), Q(output), VELLIX_PATH);
   int directCode = ExecCaptured({PLOVEX_PATH, "-a0", input, direct});
   ASSERT_TRUE(viaViewer.Error.isEmpty()) << viaViewer.Error.toStdString();
-  EXPECT_EQ(viaViewer.ExitCode, directCode);
-  EXPECT_EQ(fs::exists(output), fs::exists(direct));
+  EXPECT_EQ(viaViewer.ExitCode, 0);
+  EXPECT_EQ(directCode, 0);
+  EXPECT_EQ(zip_builder::ReadFile(output).substr(0, 3), "IN;");
   EXPECT_EQ(zip_builder::ReadFile(output), zip_builder::ReadFile(direct));
 }
 
