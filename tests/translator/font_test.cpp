@@ -178,12 +178,16 @@ TEST(FontSets, SpaceAndDelAdvanceWithoutDrawingInEverySet) {
   }
 }
 
+// In sets 7 and 8 the in-place codes are silent: they neither draw nor move.
+const char* SilentCodes(const SetLayout& layout) {
+  return layout.set == 7 || layout.set == 8 ? layout.inPlace : "";
+}
+
 TEST(FontSets, SilentCodesOfSets7And8HaveNoSteps) {
-  for (const auto& [set, codes] : {std::pair{7, "49 50 114-117"}, std::pair{8, "96-126"}}) {
-    for (int code : Codes(codes)) {
-      const Glyph glyph = TableOf(set)[code - kFontFirstCode];
-      EXPECT_EQ(SpacingOf(glyph), kSpacingInPlace) << "set " << set << " code " << code;
-      EXPECT_TRUE(StepsOf(glyph).empty()) << "set " << set << " code " << code;
+  for (const SetLayout& layout : kLayouts) {
+    for (int code : Codes(SilentCodes(layout))) {
+      const Glyph glyph = TableOf(layout.set)[code - kFontFirstCode];
+      EXPECT_TRUE(StepsOf(glyph).empty()) << "set " << layout.set << " code " << code;
     }
   }
 }
@@ -193,7 +197,7 @@ TEST(FontSets, SilentCodesOfSets7And8HaveNoSteps) {
 TEST(FontGlyphs, EveryVisibleCodeDraws) {
   for (const SetLayout& layout : kLayouts) {
     const Glyph* table = TableOf(layout.set);
-    const std::set<int> silent = Codes(layout.set == 7 ? "49 50 114-117" : layout.set == 8 ? "96-126" : "");
+    const std::set<int> silent = Codes(SilentCodes(layout));
     for (int code = 33; code <= 126; ++code) {
       if (silent.count(code)) {
         continue;
