@@ -16,8 +16,13 @@
 #include "Translation.h"
 #include "ViewTransform.h"
 
+// The form's pictures live in the static library's resources, which the
+// linker would otherwise leave out.
+static void InitFormResources() { Q_INIT_RESOURCE(resources); }
+
 TPlt::TPlt(const QStringList& arguments, QWidget* parent)
     : QWidget(parent), Timer1(new QTimer(this)), ui(new Ui::Plt), arguments_(arguments) {
+  InitFormResources();
   ui->setupUi(this);
   setWindowFlag(Qt::FramelessWindowHint);
   setAutoFillBackground(true);
