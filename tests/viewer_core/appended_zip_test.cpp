@@ -44,6 +44,8 @@ struct OffsetCase {
   const char* comment;
 };
 
+void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.label; }
+
 class OffsetTest : public ::testing::TestWithParam<OffsetCase> {};
 
 TEST_P(OffsetTest, FindsAndExtractsTheTranslator) {
@@ -80,6 +82,8 @@ struct BadCase {
   std::vector<Member> members;
   const char* message;  // part of the one message shown
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.label; }
 
 class BadArchiveTest : public ::testing::TestWithParam<BadCase> {};
 

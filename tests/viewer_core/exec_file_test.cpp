@@ -32,6 +32,8 @@ struct ShellCase {
   const char* text;
 };
 
+void PrintTo(const ShellCase& c, std::ostream* os) { *os << c.script; }
+
 class ExecShellTest : public ::testing::TestWithParam<ShellCase> {};
 
 TEST_P(ExecShellTest, ReturnsExitCodeAndCapturedText) {
