@@ -117,10 +117,16 @@ int WaitForExit(pid_t pid) {
 // grandchild that keeps the pipe open does not hold the viewer.
 int DrainUntilExit(pid_t pid, int readEnd, std::string& captured) {
   bool pipeOpen = true;
+  int idleWaitMs = 1;  // grows while the child is silent: a quick child is seen at once
   for (;;) {
     if (!pipeOpen) return WaitForExit(pid);
     pollfd p{readEnd, POLLIN, 0};
-    if (::poll(&p, 1, 20) > 0) pipeOpen = ReadAvailable(readEnd, captured);
+    if (::poll(&p, 1, idleWaitMs) > 0) {
+      pipeOpen = ReadAvailable(readEnd, captured);
+      idleWaitMs = 1;
+    } else {
+      idleWaitMs = std::min(idleWaitMs * 2, 20);
+    }
     int status = 0;
     pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) {
