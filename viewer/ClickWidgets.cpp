@@ -17,8 +17,12 @@ ClickPanel::ClickPanel(QWidget* parent) : QFrame(parent) {
   setFrameShadow(QFrame::Raised);
 }
 
+// The designed width suits the designed font; with a wider desktop font the
+// panel grows rather than cut its caption.
 void ClickPanel::setCaption(const QString& caption) {
   caption_ = caption;
+  const int needed = fontMetrics().horizontalAdvance(QString(caption).remove(QLatin1Char('&'))) + 2 * frameWidth() + 2;
+  if (needed > width()) resize(needed, height());
   update();
 }
 
