@@ -154,30 +154,34 @@ std::vector<unsigned char> AppendedZip::ReadAt(std::uint64_t offset, std::size_t
   return data;
 }
 
-void AppendedZip::ReadDirectory() {
+std::uint64_t AppendedZip::FindEndRecord(std::vector<unsigned char>& record) const {
   // The end record sits at the very end, followed only by its comment.
   std::size_t tailLength = static_cast<std::size_t>(std::min<std::uint64_t>(size_, EndSize + MaxComment));
   std::uint64_t tailStart = size_ - tailLength;
   std::vector<unsigned char> tail = ReadAt(tailStart, tailLength);
-  const unsigned char* end = nullptr;
   for (std::size_t i = tailLength >= EndSize ? tailLength - EndSize + 1 : 0; i-- > 0;) {
     const unsigned char* p = tail.data() + i;
     if (Get32(p) == EndSignature && i + EndSize + Get16(p + 20) == tailLength) {
-      end = p;
-      break;
+      record.assign(p, p + EndSize);
+      return tailStart + i;
     }
   }
-  if (!end) throw NoArchiveError(path_ + " carries no translator archive");
+  throw NoArchiveError(path_ + " carries no translator archive");
+}
 
-  std::uint64_t endPos = tailStart + static_cast<std::uint64_t>(end - tail.data());
-  std::uint16_t entries = Get16(end + 10);
-  std::uint32_t dirSize = Get32(end + 12), dirOffset = Get32(end + 16);
-  if (Get16(end + 4) != 0 || Get16(end + 6) != 0 || Get16(end + 8) != entries)
+void AppendedZip::ReadDirectory() {
+  std::vector<unsigned char> end;
+  std::uint64_t endPos = FindEndRecord(end);
+  std::uint16_t entries = Get16(&end[10]);
+  std::uint32_t dirSize = Get32(&end[12]), dirOffset = Get32(&end[16]);
+  if (Get16(&end[4]) != 0 || Get16(&end[6]) != 0 || Get16(&end[8]) != entries)
     Damaged("a spanned archive");
   if (entries == 0xFFFF || dirSize == 0xFFFFFFFF || dirOffset == 0xFFFFFFFF)
     Damaged("a ZIP64 archive");
   if (dirSize > endPos) Damaged("the directory is larger than the file");
   directoryStart_ = endPos - dirSize;
+  // Where the directory really lies, less where it is recorded: zero for
+  // offsets counted from the start of the file.
   if (dirOffset > directoryStart_) Damaged("the directory offset points past the directory");
   std::uint64_t displacement = directoryStart_ - dirOffset;
 
@@ -187,26 +191,28 @@ void AppendedZip::ReadDirectory() {
   for (unsigned n = 0; n < entries; ++n) {
     if (dirSize - pos < CentralSize || Get32(&dir[pos]) != CentralSignature)
       Damaged("a bad directory entry");
-    const unsigned char* e = &dir[pos];
-    std::size_t nameLength = Get16(e + 28);
-    std::size_t entryLength = CentralSize + nameLength + Get16(e + 30) + Get16(e + 32);
+    std::size_t entryLength = CentralSize + Get16(&dir[pos + 28]) + Get16(&dir[pos + 30]) + Get16(&dir[pos + 32]);
     if (dirSize - pos < entryLength) Damaged("a directory entry runs past the directory");
-    ZipMember m;
-    m.Name.assign(reinterpret_cast<const char*>(e + CentralSize), nameLength);
-    m.Flags = Get16(e + 8);
-    m.Method = Get16(e + 10);
-    m.Crc32 = Get32(e + 16);
-    m.CompressedSize = Get32(e + 20);
-    m.UncompressedSize = Get32(e + 24);
-    m.LocalHeader = Get32(e + 42) + displacement;
-    if (m.CompressedSize == 0xFFFFFFFF || m.UncompressedSize == 0xFFFFFFFF ||
-        Get32(e + 42) == 0xFFFFFFFF)
-      Damaged("a ZIP64 member");
-    if (m.LocalHeader + LocalSize > directoryStart_) Damaged("a member lies outside the archive");
-    archiveStart_ = std::min(archiveStart_, m.LocalHeader);
-    members_.push_back(std::move(m));
+    members_.push_back(ReadEntry(&dir[pos], displacement));
+    archiveStart_ = std::min(archiveStart_, members_.back().LocalHeader);
     pos += entryLength;
   }
+}
+
+ZipMember AppendedZip::ReadEntry(const unsigned char* e, std::uint64_t displacement) const {
+  ZipMember m;
+  m.Name.assign(reinterpret_cast<const char*>(e + CentralSize), Get16(e + 28));
+  m.Flags = Get16(e + 8);
+  m.Method = Get16(e + 10);
+  m.Crc32 = Get32(e + 16);
+  m.CompressedSize = Get32(e + 20);
+  m.UncompressedSize = Get32(e + 24);
+  std::uint32_t recorded = Get32(e + 42);
+  if (m.CompressedSize == 0xFFFFFFFF || m.UncompressedSize == 0xFFFFFFFF || recorded == 0xFFFFFFFF)
+    Damaged("a ZIP64 member");
+  m.LocalHeader = recorded + displacement;
+  if (m.LocalHeader + LocalSize > directoryStart_) Damaged("a member lies outside the archive");
+  return m;
 }
 
 const ZipMember& AppendedZip::Translator() const {

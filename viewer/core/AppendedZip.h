@@ -57,7 +57,9 @@ class AppendedZip {
 
  private:
   std::vector<unsigned char> ReadAt(std::uint64_t offset, std::size_t length) const;
+  std::uint64_t FindEndRecord(std::vector<unsigned char>& record) const;
   void ReadDirectory();
+  ZipMember ReadEntry(const unsigned char* entry, std::uint64_t displacement) const;
   std::uint64_t DataStart(const ZipMember& member) const;
   [[noreturn]] void Damaged(const std::string& detail) const;
 
