@@ -55,7 +55,7 @@ enum class Load { Missing, Loaded, Unreadable };
 
 Load ReadWhole(const std::string& path, std::string& text) {
   const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return errno == ENOENT ? Load::Missing : Load::Unreadable;
+  if (fd.get() < 0) return errno == ENOENT || errno == ENOTDIR ? Load::Missing : Load::Unreadable;
   text.clear();
   char buffer[8192];
   for (;;) {

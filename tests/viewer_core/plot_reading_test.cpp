@@ -1,0 +1,117 @@
+// How the interpreter reads simple HPGL: which commands draw, which do
+// nothing, and which end the reading, as a table of files and what they draw.
+
+#include <gtest/gtest.h>
+
+#include "Plott.h"
+#include "core_fixture.h"
+
+namespace {
+
+constexpr int Height = 1000;
+
+// Scale 1 and no pan: a plot point (x, y) is drawn at device point (x, 1000 - y).
+// Pens 1..6 get the colours 11..16, so the log names the pen.
+ViewerState PlainState() {
+  ViewerState state;
+  state.ScaleFactor = 1.0L;
+  state.PenColors = {0, 11, 12, 13, 14, 15, 16};
+  return state;
+}
+
+struct ReadCase {
+  const char* name;
+  std::string file;
+  const char* drawn;
+  PlotEnd end;
+};
+
+class Reading : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(Reading, DrawsWhatTheRulesSay) {
+  const ReadCase& c = GetParam();
+  TempFolder folder;
+  ViewerState state = PlainState();
+  RecordingCanvas canvas;
+  const PlotResult result = DoPlot(state, QString::fromStdString(folder.Write("plot.plt", c.file)), canvas, 1000,
+                                   Height, {});
+  EXPECT_EQ(canvas.Drawn(), c.drawn);
+  EXPECT_EQ(result.End, c.end);
+  EXPECT_FALSE(result.OutputFailed);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Reading,
+    ::testing::Values(
+        ReadCase{"OneLineInPenOne", "IN;SP1;PU0,0;PD100,100;", "C11 M0,1000 L100,900", PlotEnd::Finished},
+        ReadCase{"BreaksAndBlanksAnywhere", "IN;\r\nS P 2 ;\nP U 1 0 , 2 0 ;\r P D 3\r\n0,4 0;\n",
+                 "C12 M10,980 L30,960", PlotEnd::Finished},
+        ReadCase{"LastPairOnly", "IN;PU1,2,3,4;PUab,5,6;", "M3,996 M5,994", PlotEnd::Finished},
+        ReadCase{"ShortPenCommandsDoNothing", "IN;PU;PU5;PD;PD7,7;", "L7,993", PlotEnd::Finished},
+        ReadCase{"PenCommandWithoutCommaEnds", "IN;PU1,1;PU10;PD2,2;", "M1,999", PlotEnd::Failed},
+        ReadCase{"SP7KeepsThePen", "IN;SP3;SP7;PD1,1;", "C13 L1,999", PlotEnd::Finished},
+        ReadCase{"SP10Ends", "IN;SP3;SP10;PD1,1;", "C13", PlotEnd::Failed},
+        ReadCase{"SP0AndOtherShortCommands", "IN;SP0;LT1;PG;IN;PD1,1;", "L1,999", PlotEnd::Finished},
+        ReadCase{"BelowAndLeftOfTheOrigin", "IN;PD-50,-60;", "L-50,1060", PlotEnd::Finished},
+        ReadCase{"SignsAndLeadingZeros", "IN;PU+5,-0;PD0007,-0003;", "M5,1000 L7,1003", PlotEnd::Finished},
+        ReadCase{"ZeroByteEndsTheData", "IN;PU1,1;\0PD2,2;"s, "M1,999", PlotEnd::Finished},
+        ReadCase{"CommandWithoutSemicolonIsNotRun", "IN;PU1,1;PD2,2", "M1,999", PlotEnd::Finished},
+        ReadCase{"LowerCaseIsNoCommand", "IN;pu10,20;PD1,1;", "", PlotEnd::Failed},
+        ReadCase{"ShortLowerCaseDoesNothing", "IN;Sp1;sp2;PD1,1;", "L1,999", PlotEnd::Finished},
+        ReadCase{"OtherLongCommandsEnd", "IN;PU1,1;PA10,10;PD1,1;", "M1,999", PlotEnd::Failed},
+        ReadCase{"LineTypeWithParametersEnds", "IN;LT1,2;PD1,1;", "", PlotEnd::Failed},
+        ReadCase{"FirstCommandIsIgnored", "SP1;PD1,1;", "L1,999", PlotEnd::Finished},
+        ReadCase{"LongFirstCommandEnds", "PU10,20;PD1,1;", "", PlotEnd::Failed},
+        ReadCase{"EmptyCommands", "IN;;;PD1,1;;", "L1,999", PlotEnd::Finished},
+        ReadCase{"EmptyXEnds", "IN;PU,5;PD1,1;", "", PlotEnd::Failed},
+        ReadCase{"EmptyYEnds", "IN;PU5,;PD1,1;", "", PlotEnd::Failed},
+        ReadCase{"SignAloneEnds", "IN;PU-,5;", "", PlotEnd::Failed},
+        ReadCase{"NonDigitEnds", "IN;PU1,1;PD1x,5;", "M1,999", PlotEnd::Failed},
+        ReadCase{"Extremes32Bit", "IN;PU-2147483648,2147483647;", "M-2147483648,-2147482647", PlotEnd::Finished},
+        ReadCase{"BeyondThe32BitRangeEnds", "IN;PU1,1;PD2147483648,0;", "M1,999", PlotEnd::Failed},
+        ReadCase{"BelowThe32BitRangeEnds", "IN;PU1,1;PD0,-2147483649;", "M1,999", PlotEnd::Failed},
+        ReadCase{"EmptyFile", "", "", PlotEnd::Finished},
+        ReadCase{"PenSelectsOnlyColour", "IN;SP6;SP2;", "C16 C12", PlotEnd::Finished}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+// A plot larger than the old fixed read buffer is read to its end, not cut off.
+TEST(ReadingLimits, WholeFileIsReadBeyondTheOldBufferSize) {
+  TempFolder folder;
+  std::string file = "IN;";
+  while (file.size() < 1'030'000) file += "PU1,1;\r\n";
+  file += "PD7,7;";
+  ViewerState state = PlainState();
+  RecordingCanvas canvas;
+  const PlotResult result =
+      DoPlot(state, QString::fromStdString(folder.Write("big.plt", file)), canvas, 1000, Height, {});
+  EXPECT_EQ(result.End, PlotEnd::Finished);
+  ASSERT_GE(canvas.Drawn().size(), 6u);
+  EXPECT_EQ(canvas.Drawn().substr(canvas.Drawn().size() - 6), "L7,993");
+}
+
+TEST(ReadingLimits, NoFileDrawsNothing) {
+  TempFolder folder;
+  for (const std::string& name : {folder.File("absent.plt"), folder.Path().string(), std::string()}) {
+    ViewerState state = PlainState();
+    RecordingCanvas canvas;
+    const PlotResult result = DoPlot(state, QString::fromStdString(name), canvas, 1000, Height, {});
+    EXPECT_EQ(result.End, PlotEnd::NoFile) << name;
+    EXPECT_EQ(canvas.Drawn(), "") << name;
+  }
+}
+
+// The canvas keeps its colour and position: a plot without pen selects draws in
+// the colour the canvas has, and a PD before any PU starts where the pen stands.
+TEST(ReadingLimits, CanvasStateIsNotResetByAPass) {
+  TempFolder folder;
+  ViewerState state = PlainState();
+  RecordingCanvas canvas;
+  canvas.SetPenColor(15);
+  DoPlot(state, QString::fromStdString(folder.Write("a.plt", "IN;PD5,5;")), canvas, 1000, Height, {});
+  EXPECT_EQ(canvas.Drawn(), "C15 L5,995");
+  EXPECT_EQ(canvas.PenColor(), 15u);
+}
+
+}  // namespace
