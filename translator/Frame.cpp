@@ -18,16 +18,18 @@ namespace {
 struct FrameState {
     std::FILE* messages = stdout;
     std::FILE* console = nullptr;  // /dev/tty, or none
-    std::FILE* input = nullptr;
     std::FILE* output = nullptr;
+    std::size_t outputUsed = 0;    // bytes waiting in OutputBlock
     long long inputSize = 0;       // 64-bit so progress stays right past 2 GB
-    long long position = 0;        // bytes taken from the input, zero bytes included
     short lastPercentage = -1;
 };
 
 FrameState Frame;
 char InputBuffer[FileBufferSize];
 char OutputBuffer[FileBufferSize];
+// Records are a few bytes each: they are collected here and handed to the output stream a
+// block at a time, far cheaper than a library call per record.
+char OutputBlock[FileBufferSize];
 volatile std::sig_atomic_t InterruptFlag = 0;
 
 const char* const Banner = "Plovex: full HPGL to simple HPGL translator\n";
@@ -108,17 +110,17 @@ void PrintFatalMessage(std::FILE* m, int code, int number, const char* text, int
 
 void OpenInput() {
     errno = 0;
-    Frame.input = std::fopen(Options.InputPath, "rb");
-    if (Frame.input == nullptr) Fatal(ExitInputOpen, 0, Options.InputPath);
+    Input.file = std::fopen(Options.InputPath, "rb");
+    if (Input.file == nullptr) Fatal(ExitInputOpen, 0, Options.InputPath);
     // A directory opens for reading here but holds no bytes to translate.
     struct stat info {};
-    if (fstat(fileno(Frame.input), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(Frame.input);
-        Frame.input = nullptr;
+    if (fstat(fileno(Input.file), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(Input.file);
+        Input.file = nullptr;
         errno = EISDIR;
         Fatal(ExitInputOpen, 0, Options.InputPath);
     }
-    if (std::setvbuf(Frame.input, InputBuffer, _IOFBF, sizeof InputBuffer) != 0) Fatal(ExitNoBuffer);
+    if (std::setvbuf(Input.file, InputBuffer, _IOFBF, sizeof InputBuffer) != 0) Fatal(ExitNoBuffer);
 }
 
 void OpenOutput() {
@@ -131,12 +133,12 @@ void OpenOutput() {
 // Input size for the progress line; a stream that cannot seek (a pipe) counts as empty, so it
 // shows 100 at once instead of a wrong figure.
 void TakeInputSize() {
-    if (fseeko(Frame.input, 0, SEEK_END) == 0) {
-        Frame.inputSize = ftello(Frame.input);
-        fseeko(Frame.input, 0, SEEK_SET);
+    if (fseeko(Input.file, 0, SEEK_END) == 0) {
+        Frame.inputSize = ftello(Input.file);
+        fseeko(Input.file, 0, SEEK_SET);
     }
     if (Frame.inputSize < 0) Frame.inputSize = 0;
-    std::clearerr(Frame.input);
+    std::clearerr(Input.file);
 }
 
 // The output file is created only once the input is known to be readable.
@@ -162,9 +164,18 @@ void FinishTranslation() {
     EndOutput();
 }
 
+// Hands the collected text to the output stream.
+void FlushOutputBlock() {
+    const std::size_t used = Frame.outputUsed;
+    Frame.outputUsed = 0;
+    if (used != 0 && fwrite_unlocked(OutputBlock, 1, used, Frame.output) != used)
+        Fatal(ExitWriteError, 0, Options.OutputPath);
+}
+
 // Buffered write errors surface only here; a run whose output did not reach the file must not
 // end with 0.
 void CloseOutput() {
+    FlushOutputBlock();
     errno = 0;
     const bool failed = std::fflush(Frame.output) != 0 || std::ferror(Frame.output) != 0;
     const bool closeFailed = std::fclose(Frame.output) != 0;
@@ -172,17 +183,25 @@ void CloseOutput() {
     if (failed || closeFailed) Fatal(ExitWriteError, 0, Options.OutputPath);
 }
 
+// After a failure: what was written so far still reaches the file, errors no longer matter.
 void CloseFiles() {
-    if (Frame.input != nullptr) std::fclose(Frame.input);
-    if (Frame.output != nullptr) std::fclose(Frame.output);
+    if (Input.file != nullptr) std::fclose(Input.file);
+    if (Frame.output != nullptr) {
+        fwrite_unlocked(OutputBlock, 1, Frame.outputUsed, Frame.output);
+        std::fclose(Frame.output);
+    }
     if (Frame.console != nullptr) std::fclose(Frame.console);
-    Frame.input = Frame.output = Frame.console = nullptr;
+    Input.file = nullptr;
+    Frame.output = Frame.console = nullptr;
 }
 
 }  // namespace
 
+InputStream Input;
+
 int RunPlovex(int argc, const char* const* argv, const FrameChannels& channels) {
     Frame = FrameState{};
+    Input = InputStream{};
     Frame.messages = channels.messages;
     InterruptFlag = 0;
     int code = ExitOk;
@@ -208,30 +227,42 @@ int RunPlovex(int argc, const char* const* argv, const FrameChannels& channels) 
     return code;
 }
 
-int ReadChar() {
+int ReadCharSlow(int c) {
     for (;;) {
-        const int c = getc_unlocked(Frame.input);
         if (c == EOF) {
-            if (ferror_unlocked(Frame.input)) Fatal(ExitReadError, 0, Options.InputPath);
+            if (ferror_unlocked(Input.file)) Fatal(ExitReadError, 0, Options.InputPath);
             return EndOfInput;
         }
-        // Also poll once per buffer of input, so Ctrl-C ends a run even through long stretches
-        // that execute no command (endless zero bytes, one huge label).
-        if ((++Frame.position & (FileBufferSize - 1)) == 0) PollInterrupt();
-        if (c != 0) return c;
+        // Polling once per buffer of input as well lets Ctrl-C end a run even through long
+        // stretches that execute no command (endless zero bytes, one huge label).
+        if (c > 0) {
+            PollInterrupt();
+            return c;
+        }
+        if ((++Input.position & (FileBufferSize - 1)) == 0) PollInterrupt();
+        c = getc_unlocked(Input.file);
+        if (c > 0 && (++Input.position & (FileBufferSize - 1)) != 0) return c;
     }
 }
 
 void WriteText(const char* text, std::size_t length) {
-    if (fwrite_unlocked(text, 1, length, Frame.output) != length || ferror_unlocked(Frame.output))
-        Fatal(ExitWriteError, 0, Options.OutputPath);
+    if (length > FileBufferSize - Frame.outputUsed) {
+        FlushOutputBlock();
+        if (length > FileBufferSize) {
+            if (fwrite_unlocked(text, 1, length, Frame.output) != length)
+                Fatal(ExitWriteError, 0, Options.OutputPath);
+            return;
+        }
+    }
+    std::memcpy(OutputBlock + Frame.outputUsed, text, length);
+    Frame.outputUsed += length;
 }
 
 void ShowProgress() {
     const short percentage =
-        Frame.position >= Frame.inputSize
+        Input.position >= Frame.inputSize
             ? 100
-            : static_cast<short>(std::floor(static_cast<double>(Frame.position) * 100.0 /
+            : static_cast<short>(std::floor(static_cast<double>(Input.position) * 100.0 /
                                             static_cast<double>(Frame.inputSize)));
     if (percentage <= Frame.lastPercentage) return;
     Frame.lastPercentage = percentage;

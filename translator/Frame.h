@@ -42,8 +42,24 @@ struct FrameChannels {
 // The whole run: banner, options, files, translation, finish. Returns the exit code.
 int RunPlovex(int argc, const char* const* argv, const FrameChannels& channels);
 
+// The input file and how many bytes were taken from it (zero bytes included). ReadChar runs
+// once per input byte, so its common case is inline.
+struct InputStream {
+    std::FILE* file = nullptr;
+    long long position = 0;
+};
+extern InputStream Input;
+
+// End of input, read errors, zero bytes, and the interrupt poll once per buffer of input.
+// `c` is the byte just taken (counted when it is above 0) or EOF.
+int ReadCharSlow(int c);
+
 // Next input byte 0..255 (bytes of value 0 are skipped), or EndOfInput.
-int ReadChar();
+inline int ReadChar() {
+    const int c = getc_unlocked(Input.file);
+    if (c > 0 && (++Input.position & (FileBufferSize - 1)) != 0) return c;
+    return ReadCharSlow(c);
+}
 
 // Writes text unchanged to the output file.
 void WriteText(const char* text, std::size_t length);

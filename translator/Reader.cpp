@@ -83,36 +83,23 @@ void Mnemonic(int c) {
     }
 }
 
+// States entered with the reuse flag set run on the same character again. On the way through a
+// number (NumberEnd, then ParamStart or Execute, and ParamStart after a pair) the next step is
+// called straight away instead of going round the reading loop: the same steps in the same
+// order, without a trip through the loop for each. The chain always ends in a step that reads.
+
+void Execute(int c);
+
 void ParamStart(int c) {
-    if (IsBlank(c) || c == ',') return;
+    // Separators stay in this state; skipping them here saves a trip through the loop each.
+    while (IsBlank(c) || c == ',') c = ReadChar();
+    Reader.Current = static_cast<std::int16_t>(c);
     Param& slot = Reader.Params[Reader.ParamCount];
     slot.FractionLength = 0;
     slot.Negative = c == '-';
     Reader.Count = 0;
     Reader.State = ReaderState::IntegerPart;
     if (c != '-' && c != '+') Reader.Reuse = true;
-}
-
-void IntegerPart(int c) {
-    if (IsDigit(c)) {
-        if (Reader.Count < TextBufferSize) Reader.TextBuffer[Reader.Count++] = static_cast<char>(c);
-    } else if (c == '.') {
-        Reader.State = ReaderState::FractionPart;
-    } else {
-        Reader.Reuse = true;
-        Reader.State = ReaderState::NumberEnd;
-    }
-}
-
-void FractionPart(int c) {
-    Param& slot = Reader.Params[Reader.ParamCount];
-    if (IsDigit(c)) {
-        if (slot.FractionLength < MaxFractionDigits)
-            slot.FractionDigits[slot.FractionLength++] = static_cast<char>(c);
-    } else {
-        Reader.Reuse = true;
-        Reader.State = ReaderState::NumberEnd;
-    }
 }
 
 // Nine digits always fit in 32 bits; longer runs are converted as a double, correctly rounded.
@@ -126,17 +113,43 @@ double IntegerDigitsValue() {
     return std::strtod(Reader.TextBuffer, nullptr);
 }
 
-void NumberEnd() {
-    Reader.Reuse = true;
+void NumberEnd(int c) {
     Param& slot = Reader.Params[Reader.ParamCount];
-    if (Reader.Count == 0 && slot.FractionLength == 0) {
-        Reader.State = ReaderState::Execute;
+    if (Reader.Count != 0 || slot.FractionLength != 0) {
+        slot.IntegerPart = IntegerDigitsValue();
+        if (++Reader.ParamCount < Reader.Row->ParamRule) {
+            Reader.State = ReaderState::ParamStart;
+            ParamStart(c);
+            return;
+        }
+    }
+    Reader.State = ReaderState::Execute;
+    Execute(c);
+}
+
+void IntegerPart(int c) {
+    // Digits stay in this state: collected in one go, the count kept in a register meanwhile.
+    std::uint16_t count = Reader.Count;
+    for (; IsDigit(c); c = ReadChar())
+        if (count < TextBufferSize) Reader.TextBuffer[count++] = static_cast<char>(c);
+    Reader.Count = count;
+    Reader.Current = static_cast<std::int16_t>(c);
+    if (c == '.') {
+        Reader.State = ReaderState::FractionPart;
         return;
     }
-    slot.IntegerPart = IntegerDigitsValue();
-    ++Reader.ParamCount;
-    Reader.State = Reader.ParamCount < Reader.Row->ParamRule ? ReaderState::ParamStart
-                                                             : ReaderState::Execute;
+    Reader.State = ReaderState::NumberEnd;
+    NumberEnd(c);
+}
+
+void FractionPart(int c) {
+    Param& slot = Reader.Params[Reader.ParamCount];
+    for (; IsDigit(c); c = ReadChar())
+        if (slot.FractionLength < MaxFractionDigits)
+            slot.FractionDigits[slot.FractionLength++] = static_cast<char>(c);
+    Reader.Current = static_cast<std::int16_t>(c);
+    Reader.State = ReaderState::NumberEnd;
+    NumberEnd(c);
 }
 
 bool HasEscapeParameters(int letter) {
@@ -205,16 +218,22 @@ void SingleChar(int c) {
     Reader.State = ReaderState::Execute;
 }
 
-void Execute() {
+void Execute(int c) {
     Reader.Row->Handler();
     const bool anotherPair = Reader.Row->Repeat && Reader.ParamCount == Reader.Row->ParamRule;
-    Reader.State = anotherPair ? ReaderState::ParamStart : ReaderState::Idle;
-    Reader.Reuse = true;
     Reader.ParamCount = 0;
     if (++Reader.ExecCounter >= 100) {
         ShowProgress();
         PollInterrupt();
         Reader.ExecCounter = 0;
+    }
+    Reader.Current = static_cast<std::int16_t>(c);
+    if (anotherPair) {
+        Reader.State = ReaderState::ParamStart;
+        ParamStart(c);
+    } else {
+        Reader.State = ReaderState::Idle;
+        Reader.Reuse = true;
     }
 }
 
@@ -225,12 +244,12 @@ void Step(int c) {
     case ReaderState::ParamStart: ParamStart(c); break;
     case ReaderState::IntegerPart: IntegerPart(c); break;
     case ReaderState::FractionPart: FractionPart(c); break;
-    case ReaderState::NumberEnd: NumberEnd(); break;
+    case ReaderState::NumberEnd: NumberEnd(c); break;
     case ReaderState::Escape: Escape(c); break;
     case ReaderState::LabelText: LabelText(c); break;
     case ReaderState::BufferText: BufferText(c); break;
     case ReaderState::SingleChar: SingleChar(c); break;
-    case ReaderState::Execute: Execute(); break;
+    case ReaderState::Execute: Execute(c); break;
     case ReaderState::Finished: break;
     }
 }

@@ -57,17 +57,13 @@ void PairMove() {
 // the visible part of the stroke keeps its true direction instead of wrapping or saturating.
 constexpr double RangeBox = 1048576.0;
 
-bool FitsOutputRange(double v, std::int32_t shift) {
-    const double rounded = std::floor(v + 0.5) + shift;
-    return rounded >= -2147483648.0 && rounded <= 2147483647.0;
-}
-
-// Liang-Barsky cut of (x0, y0)-(x1, y1) to the range box; false when nothing of it is inside.
-bool CutToRangeBox(double& x0, double& y0, double& x1, double& y1) {
-    const double dx = x1 - x0, dy = y1 - y0;
+// Liang-Barsky cut of the stroke v (x0, y0, x1, y1) to the range box; false when nothing of it
+// is inside.
+bool CutToRangeBox(double (&v)[4]) {
+    const double dx = v[2] - v[0], dy = v[3] - v[1];
     double enter = 0.0, leave = 1.0;
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 + RangeBox, RangeBox - x0, y0 + RangeBox, RangeBox - y0};
+    const double q[4] = {v[0] + RangeBox, RangeBox - v[0], v[1] + RangeBox, RangeBox - v[1]};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0.0) {
             if (q[i] < 0.0) return false;
@@ -78,28 +74,39 @@ bool CutToRangeBox(double& x0, double& y0, double& x1, double& y1) {
         else leave = std::fmin(leave, r);
     }
     if (enter > leave) return false;
-    const double sx = x0, sy = y0;
-    x0 = sx + enter * dx;
-    y0 = sy + enter * dy;
-    x1 = sx + leave * dx;
-    y1 = sy + leave * dy;
+    const double x0 = v[0], y0 = v[1];
+    v[0] = x0 + enter * dx;
+    v[1] = y0 + enter * dy;
+    v[2] = x0 + leave * dx;
+    v[3] = y0 + leave * dy;
     return true;
+}
+
+// Rounds and shifts each end; false when one leaves the 32-bit range (or is not a number).
+bool RoundEnds(const double (&v)[4], const double (&shift)[4], double (&rounded)[4]) {
+    bool fits = true;
+    for (int i = 0; i < 4; ++i) {
+        rounded[i] = RoundedValue(v[i]) + shift[i];
+        fits = fits && rounded[i] >= -2147483648.0 && rounded[i] <= 2147483647.0;
+    }
+    return fits;
 }
 
 // The integer stroke for the output: ends rounded, then shifted under option S. False when
 // the stroke cannot be drawn at all (an end at infinity or not a number).
 bool OutputSegment(FloatPoint from, FloatPoint to, IntSegment& segment) {
-    double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
-        return false;
-    const IntPoint shift = Plotter.OriginShift;
-    const bool fits = FitsOutputRange(x0, shift.x) && FitsOutputRange(y0, shift.y) &&
-                      FitsOutputRange(x1, shift.x) && FitsOutputRange(y1, shift.y);
-    if (!fits && !CutToRangeBox(x0, y0, x1, y1)) return false;
-    // Within range (or cut to the box) every end is exact as a float again, but for the cut
-    // ends' eighth of a unit.
-    segment = {RoundCoord(static_cast<float>(x0)) + shift.x, RoundCoord(static_cast<float>(y0)) + shift.y,
-               RoundCoord(static_cast<float>(x1)) + shift.x, RoundCoord(static_cast<float>(y1)) + shift.y};
+    double v[4] = {from.x, from.y, to.x, to.y};
+    const IntPoint s = Plotter.OriginShift;
+    const double shift[4] = {double(s.x), double(s.y), double(s.x), double(s.y)};
+    double r[4];
+    if (!RoundEnds(v, shift, r)) {
+        for (double c : v)
+            if (!std::isfinite(c)) return false;
+        if (!CutToRangeBox(v)) return false;
+        RoundEnds(v, shift, r);
+    }
+    segment = {static_cast<std::int32_t>(r[0]), static_cast<std::int32_t>(r[1]),
+               static_cast<std::int32_t>(r[2]), static_cast<std::int32_t>(r[3])};
     return true;
 }
 

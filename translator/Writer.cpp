@@ -4,6 +4,7 @@
 #include "Frame.h"
 #include "State.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -59,19 +60,36 @@ char* AppendText(char* p, const char* text) {
     return p;
 }
 
-char* AppendInt(char* p, std::int32_t value) {
-    std::int64_t v = value;
-    if (v < 0) {
-        *p++ = '-';
-        v = -v;
+// "00" .. "99": numbers are written two digits at a time, one of the writer's hot spots.
+constexpr auto DigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
     }
-    char digits[12];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    while (n > 0) *p++ = digits[--n];
+    return pairs;
+}();
+
+char* AppendInt(char* p, std::int32_t value) {
+    std::uint32_t v = static_cast<std::uint32_t>(value);
+    if (value < 0) {
+        *p++ = '-';
+        v = 0u - v;
+    }
+    char digits[10];
+    char* const end = digits + sizeof digits;
+    char* d = end;
+    for (; v >= 100; v /= 100) {
+        d -= 2;
+        std::memcpy(d, &DigitPairs[2 * (v % 100)], 2);
+    }
+    if (v >= 10) {
+        d -= 2;
+        std::memcpy(d, &DigitPairs[2 * v], 2);
+    } else {
+        *--d = static_cast<char>('0' + v);
+    }
+    while (d < end) *p++ = *d++;
     return p;
 }
 
@@ -147,7 +165,7 @@ char* FormatCompact(char* p, const OutputRecord& r) {
 }  // namespace
 
 std::int32_t RoundCoord(float v) {
-    const double r = std::floor(static_cast<double>(v) + 0.5);
+    const double r = RoundedValue(v);
     if (std::isnan(r)) return 0;
     if (r <= -2147483648.0) return -2147483647 - 1;
     if (r >= 2147483647.0) return 2147483647;

@@ -3,6 +3,7 @@
 
 #include "Geometry.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -44,6 +45,16 @@ struct WriterState {
 
 extern OutputState Output;
 extern WriterState Writer;
+
+// floor(v + 0.5) before the conversion to an integer; shared by RoundCoord and PlotSegment.
+// Written out because it runs four times per stroke: below 2^52 a truncation corrected for
+// negative fractions is the floor; anything larger is whole already (or infinite, or NaN).
+inline double RoundedValue(double v) {
+    const double t = v + 0.5;
+    if (!(std::fabs(t) < 4503599627370496.0)) return t;
+    const auto whole = static_cast<double>(static_cast<std::int64_t>(t));
+    return whole > t ? whole - 1.0 : whole;
+}
 
 // floor(v + 0.5): halves go up (10.5 -> 11, -10.5 -> -10). Values outside the 32-bit range
 // saturate (NaN gives 0); PlotSegment cuts strokes first so that it never relies on that.
