@@ -1,12 +1,49 @@
 #pragma once
-// Line types (LT): pen-down lines cut into the dashes, gaps and dots of a pattern.
-//
-// Not carried out yet: every line is solid, LT does nothing.
+// Line types (LT): pen-down lines cut into the dashes, gaps and dots of a pattern before they
+// reach PlotSegment, so that dashed lines come out as plain pen-up and pen-down moves.
 
 #include "Geometry.h"
 
-// Every pen movement of PA, PR, PU, PD and every chord of a circle or arc goes through here,
-// so that the active line type applies to it. pen: 0 up, 1 down.
+#include <cstdint>
+
+enum LineTypeKind : std::int16_t {
+    ElementUp = 0,
+    ElementDown = 1,  // of fraction 0: a dot
+    ElementEnd = 2,
+};
+
+struct LineTypeElement {
+    std::int16_t Kind;
+    float Fraction;  // of the pattern length; 0 for the end element
+};
+
+// Longest pattern: seven elements and the end element.
+constexpr int MaxPatternElements = 8;
+constexpr int LineTypeCount = 13;
+
+// LT 0..6 are indexes 0..6, LT -1..-6 are indexes 7..12. The negative (adaptive) patterns begin
+// and end inside a dash, so that a line starts and ends with a (half) dash.
+extern const LineTypeElement LineTypeTable[LineTypeCount][MaxPatternElements];
+
+// Where the pattern stands: the element being drawn and how much of it is used.
+struct DashPhaseState {
+    std::uint8_t Index = 0;
+    float Used = 0;
+};
+
+struct LineTypeState {
+    bool LineTypeActive = false;  // off: every line is solid
+    std::uint8_t LineType = 0;    // index into LineTypeTable
+    float PatternPercent = 4;     // of the distance P1-P2
+    float PatternLength = 8;      // plotter units
+    DashPhaseState DashPhase;
+};
+
+// The one line-type state of the run.
+extern LineTypeState LineTypes;
+
+// Every pen movement of PA, PR, PU, PD and of circles and arcs goes through here, so that the
+// active line type applies to it. pen: 0 up, 1 down. A pen-up or solid plot restarts the pattern.
 void PlotTo(FloatPoint point, int pen);
 
 void HandleLT();
@@ -17,3 +54,6 @@ void ResetLineType();
 // Hook of IP, called after P1 and P2 changed: recomputes the pattern length when a line type
 // is active.
 void RecomputePatternAfterIP();
+
+// The pattern starts again at its first element (also after every native arc).
+void ResetDashPhase();
