@@ -138,6 +138,32 @@ TEST(Program, InterruptEndsRunWithOneAndKeepsOutputSoFar) {
     EXPECT_EQ(ReadFile(out).rfind("IN;PU0,0;SP1;PD10,10;PD0,0;", 0), 0u);
 }
 
+// An endless input of zero bytes executes no command; Ctrl-C must still end the run.
+TEST(Program, InterruptEndsEndlessInputWithoutCommands) {
+    ScratchDir dir;
+    const auto out = dir.Path("out");
+    const auto started = plovex_test::StartProgram({"/dev/zero", out});
+    // The output exists once the files are open, long after the handler is in place.
+    for (int i = 0; i < 500 && !fs::exists(out); ++i) usleep(10000);
+    ASSERT_TRUE(fs::exists(out));
+    kill(started.pid, SIGINT);
+    // Not honoured within seconds means never: end it so the test fails instead of hanging.
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 500 && ended == 0; ++i) {
+        ended = waitpid(started.pid, &status, WNOHANG);
+        if (ended == 0) usleep(10000);
+    }
+    if (ended == 0) {
+        kill(started.pid, SIGKILL);
+        waitpid(started.pid, &status, 0);
+    }
+    close(started.outFd);
+    ASSERT_NE(ended, 0) << "Ctrl-C was not honoured";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
 // With a terminal, the progress goes there and never into standard output.
 TEST(Program, ConsoleLineGoesToTerminalOnly) {
     ScratchDir dir;
