@@ -141,10 +141,19 @@ void TakeInputSize() {
     std::clearerr(Input.file);
 }
 
+// True when the output path names the open input file under another spelling (./in, a link):
+// creating the output would empty the input before a byte of it is read.
+bool OutputIsInput() {
+    struct stat input {}, output {};
+    return fstat(fileno(Input.file), &input) == 0 && stat(Options.OutputPath, &output) == 0 &&
+           input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+}
+
 // The output file is created only once the input is known to be readable.
 void OpenFiles() {
     if (std::strcmp(Options.InputPath, Options.OutputPath) == 0) Fatal(ExitSamePath);
     OpenInput();
+    if (OutputIsInput()) Fatal(ExitSamePath);
     OpenOutput();
     TakeInputSize();
 }

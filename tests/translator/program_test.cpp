@@ -61,6 +61,19 @@ TEST(Program, SamePathForBothCreatesNothing) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+// Under another spelling or through a link the output would truncate the input before it is read.
+TEST(Program, SameFileUnderOtherNamesIsRefusedAndKept) {
+    ScratchDir dir;
+    const auto in = dir.Write("plot.plt", Drawing);
+    fs::create_symlink(in, dir.Path("link.plt"));
+    for (const std::string& other :
+         {(dir.Path(".") / "plot.plt").string(), dir.Path("link.plt").string()}) {
+        const auto run = RunProgram({in, other});
+        EXPECT_EQ(run.code, 3) << other;
+        EXPECT_EQ(ReadFile(in), Drawing);
+    }
+}
+
 TEST(Program, MissingInputCreatesNoOutput) {
     ScratchDir dir;
     const auto in = dir.Path("missing.plt").string();
