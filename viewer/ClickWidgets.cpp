@@ -98,9 +98,13 @@ void PlotImage::SetPicture(const QImage& picture) {
 
 void PlotImage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.fillRect(event->rect(), Qt::white);
   const QImage* shown = picture_.isNull() ? live_ : &picture_;
-  if (shown && !shown->isNull()) painter.drawImage(QPoint(0, 0), *shown);
+  QRegion background(event->rect());
+  if (shown && !shown->isNull()) {
+    painter.drawImage(QPoint(0, 0), *shown);
+    background -= QRect(QPoint(0, 0), shown->deviceIndependentSize().toSize());
+  }
+  for (const QRect& part : background) painter.fillRect(part, Qt::white);
 }
 
 void PlotImage::mousePressEvent(QMouseEvent* event) {
