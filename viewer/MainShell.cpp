@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
-#include <cmath>
 
 #include "Main.h"
 #include "ui_Plt.h"
