@@ -1,6 +1,7 @@
-// Throughput and memory of `plovex -a0` over generated full HPGL: long PD polylines, PU moves,
-// pen changes and a few IW windows. Prints MB/s and the child's peak resident memory for each
-// input size, so that flat memory shows as equal figures.
+// Throughput and memory of `plovex -a0` over generated full HPGL: solid PD polylines with PU
+// moves, pen changes and a few IW windows; dashed polylines (fixed and adaptive line types); and
+// circles and arcs drawn as chords. Prints the share of each kind of input, MB/s and the child's
+// peak resident memory for each input size, so that flat memory shows as equal figures.
 //
 //   bench_translator_throughput [MB ...]     (default: 5 50)
 
@@ -30,40 +31,103 @@ struct Lcg {
 
 void Append(std::string& s, int v) { s += std::to_string(v); }
 
-// Writes about `bytes` of full HPGL.
-void Generate(const std::filesystem::path& path, long long bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    Lcg random;
-    std::string block;
-    long long written = 0;
-    int blockCount = 0;
-    std::fputs("IN;IP;SC;\n", f);
-    while (written < bytes) {
-        block.clear();
-        if (++blockCount % 500 == 0) {
-            block += "IW-15000,-10000,15000,10000;";  // an occasional window, then back
-        } else if (blockCount % 500 == 250) {
-            block += "IW;";
-        }
-        block += "SP";
-        Append(block, 1 + random.Next(6));
-        block += ";PU";
-        int x = random.Next(40000) - 20000, y = random.Next(30000) - 15000;
+// A pen-down polyline of 40 random steps from a random start.
+void AppendPolyline(std::string& block, Lcg& random) {
+    block += "PU";
+    int x = random.Next(40000) - 20000, y = random.Next(30000) - 15000;
+    Append(block, x);
+    block += ',';
+    Append(block, y);
+    block += ";PD";
+    for (int i = 0; i < 40; ++i) {
+        x += random.Next(801) - 400;
+        y += random.Next(801) - 400;
+        if (i > 0) block += ',';
         Append(block, x);
         block += ',';
         Append(block, y);
-        block += ";PD";
-        for (int i = 0; i < 40; ++i) {
-            x += random.Next(801) - 400;
-            y += random.Next(801) - 400;
-            if (i > 0) block += ',';
-            Append(block, x);
-            block += ',';
-            Append(block, y);
+    }
+    block += ";\n";
+}
+
+void AppendSolid(std::string& block, Lcg& random, int blockCount) {
+    if (blockCount % 500 == 0) {
+        block += "IW-15000,-10000,15000,10000;";  // an occasional window, then back
+    } else if (blockCount % 500 == 250) {
+        block += "IW;";
+    }
+    block += "SP";
+    Append(block, 1 + random.Next(6));
+    block += ';';
+    AppendPolyline(block, random);
+}
+
+// A polyline in one of the twelve patterns, some with their own length; then solid again.
+void AppendDashed(std::string& block, Lcg& random) {
+    block += "LT";
+    Append(block, random.Next(2) == 0 ? 1 + random.Next(6) : -1 - random.Next(6));
+    if (random.Next(3) == 0) {
+        block += ',';
+        Append(block, 1 + random.Next(3));
+    }
+    block += ';';
+    AppendPolyline(block, random);
+    block += "LT;";
+}
+
+// Circles of the default 5-degree chords or a coarser chord angle, and an arc now and then.
+void AppendCurves(std::string& block, Lcg& random) {
+    block += "PU";
+    Append(block, random.Next(40000) - 20000);
+    block += ',';
+    Append(block, random.Next(30000) - 15000);
+    block += ";CI";
+    Append(block, 20 + random.Next(1500));
+    if (random.Next(2) == 0) {
+        block += ',';
+        Append(block, 10 + 5 * random.Next(4));
+    }
+    block += ";";
+    if (random.Next(4) == 0) {
+        block += "PD;AR";
+        Append(block, random.Next(1001) - 500);
+        block += ',';
+        Append(block, random.Next(1001) - 500);
+        block += ',';
+        Append(block, random.Next(361) - 180);
+        block += ";PU;";
+    }
+    block += '\n';
+}
+
+enum Kind { Solid, Dashed, Curves, KindCount };
+const char* const KindNames[KindCount] = {"solid polylines", "dashed polylines", "circles and arcs"};
+// Share of the input bytes each kind aims at.
+const double KindShare[KindCount] = {0.64, 0.30, 0.06};
+
+// Writes about `bytes` of full HPGL; `written` gets the bytes of each kind.
+void Generate(const std::filesystem::path& path, long long bytes, long long (&written)[KindCount]) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    Lcg random;
+    std::string block;
+    long long total = 0;
+    int blockCount = 0;
+    for (long long& w : written) w = 0;
+    std::fputs("IN;IP;SC;\n", f);
+    while (total < bytes) {
+        // The kind furthest below its share comes next.
+        int kind = Solid;
+        for (int k = 0; k < KindCount; ++k) {
+            if (written[k] - KindShare[k] * total < written[kind] - KindShare[kind] * total)
+                kind = k;
         }
-        block += ";\n";
+        block.clear();
+        if (kind == Solid) AppendSolid(block, random, ++blockCount);
+        else if (kind == Dashed) AppendDashed(block, random);
+        else AppendCurves(block, random);
         std::fwrite(block.data(), 1, block.size(), f);
-        written += static_cast<long long>(block.size());
+        written[kind] += static_cast<long long>(block.size());
+        total += static_cast<long long>(block.size());
     }
     std::fclose(f);
 }
@@ -115,8 +179,12 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = pattern;
     for (long long mb : sizesMb) {
         const auto in = dir / "in.hpgl", out = dir / "out.hpgl";
-        Generate(in, mb * 1000 * 1000);
+        long long written[KindCount];
+        Generate(in, mb * 1000 * 1000, written);
         const double inputMb = static_cast<double>(std::filesystem::file_size(in)) / 1e6;
+        for (int k = 0; k < KindCount; ++k)
+            std::printf("%s %.1f%%  ", KindNames[k], 100.0 * written[k] / (inputMb * 1e6));
+        std::printf("\n");
         Run(in, out);  // warm the page cache
         Measure best{1e9, 0, 0, 0};
         for (int i = 0; i < 3; ++i) {

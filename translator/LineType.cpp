@@ -25,8 +25,11 @@ constexpr int FirstAdaptiveType = 7;
 // move it on at all).
 constexpr double DashBox = 1048576.0;
 
+// Squares of float differences cannot overflow a double, so the plain root is safe (and much
+// cheaper than hypot, once per dashed line).
 double Distance(FloatPoint a, FloatPoint b) {
-    return std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
+    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 FloatPoint Along(FloatPoint from, FloatPoint to, double t) {
