@@ -53,6 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
              "SP1;PA100,100;PD;AA100,100,90;AR0,0,90;AA0,0,0;AA0,0,720;AA0,0,-720;"
              "AA0,0;AR5,5;CI;PR100,0;",
              Page("PU100,100;SP1;PD200,100;")},
+        // A sweep beyond the float range reduces to no angle at all.
+        Case{"SweepBeyondFloatRangeIgnored", {},
+             "SP1;PA100,100;PD;AR5,5," + std::string(45, '9') + ";PR100,0;",
+             Page("PU100,100;SP1;PD200,100;")},
         // -1080.5 reduces to -0.5: one clockwise chord.
         Case{"SweepReducedKeepingSign", {}, "SP1;PA0,0;PD;AR10000,0,-1080.5;",
              Page("PU0,0;SP1;PD0,87;")},
@@ -81,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CircleRoundingToCentreIsStraight", {"-f"}, "SP1;CI0.4;", Page("PU0,0;SP1;PD0,0;")},
         Case{"ArcStartRoundingToCentreIsStraight", {"-f"}, "SP1;PA10.4,0;PD;AR-0.4,0,180;",
              Page("PU10,0;SP1;PD10,0;")},
+        // Its centre and end do not fit the output's coordinates: the pen only moves.
+        Case{"ArcBeyondOutputRangeNotWritten", {"-fs"},
+             "SP1;PA0,0;PD;AR3000000000,0,90;PU0,0;PD10,0;", Page("PU-22700,-16220;SP1;PD-22690,-16220;")},
         Case{"NeverClipped", {"-f"}, "SP1;IW0,0,100,100;PA500,500;CI0.3;CI1000;",
              Page("PU500,500;SP1;PD500,500;PU1500,500;PD;AA500,500,360.0;")},
         // A dash of 100 before the arc; after it the pattern starts again: a whole dash of 200.

@@ -141,4 +141,13 @@ TEST(FarLines, ScalingPointsAtInfinityStillEnd) {
     EXPECT_EQ(t.output, "IN;PU0,0;SP1;PD0,0;PU100,0;PD200,0;" + Trailer);
 }
 
+// A line from a point at infinity has no length to cut: nothing is drawn, and the pattern waits
+// for the next line.
+TEST(FarLines, LineFromInfinityDrawsNothing) {
+    const std::string huge(45, '9');
+    const auto t = Translate("SP1;LT2;PA" + huge + ",0;PD0,0;PD100,0;");
+    EXPECT_EQ(t.code, 0);
+    EXPECT_EQ(t.output, "IN;PU0,0;SP1;PD100,0;" + Trailer);
+}
+
 }  // namespace
