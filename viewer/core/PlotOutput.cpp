@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,24 +39,35 @@ bool PlotOutput::Open(const QString& target) {
     ::close(fd);
     return false;
   }
-  file_ = ::fdopen(fd, "wb");
-  if (file_ == nullptr) {
-    ::close(fd);
-    return false;
-  }
-  std::setvbuf(file_, nullptr, _IOFBF, WriteBufferSize);
+  fd_ = fd;
+  buffer_.clear();
+  buffer_.reserve(WriteBufferSize + 256);
   return true;
 }
 
-bool PlotOutput::Write(std::string_view text) {
-  if (file_ == nullptr || failed_) return false;
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
+bool PlotOutput::WriteLine(std::string_view text) {
+  if (fd_ < 0 || failed_) return false;
+  buffer_.append(text);
+  buffer_.append("\r\n");
+  return buffer_.size() < WriteBufferSize || Drain();
+}
+
+bool PlotOutput::Drain() {
+  std::size_t done = 0;
+  while (done < buffer_.size() && !failed_) {
+    const ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) failed_ = true;
+    if (put > 0) done += static_cast<std::size_t>(put);
+  }
+  buffer_.clear();
   return !failed_;
 }
 
 bool PlotOutput::Close() {
-  if (file_ == nullptr) return !failed_;
-  if (std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
+  if (fd_ < 0) return !failed_;
+  Drain();
+  if (::close(fd_) != 0) failed_ = true;
+  fd_ = -1;
   return !failed_;
 }

@@ -3,7 +3,7 @@
 // to a file or to a printer or serial port named the way users know them.
 
 #include <QString>
-#include <cstdio>
+#include <string>
 #include <string_view>
 
 // "LPTn" -> /dev/usb/lp(n-1) when that exists, else /dev/lp(n-1); "COMn" ->
@@ -20,14 +20,16 @@ class PlotOutput {
 
   // Creates (or replaces) the target. False when it cannot be opened.
   bool Open(const QString& target);
-  bool IsOpen() const { return file_ != nullptr; }
-  // Appends text to the line being built / ends it with CR LF.
-  bool Write(std::string_view text);
-  bool EndLine() { return Write("\r\n"); }
-  // Flushes and closes; false when anything could not be written.
+  bool IsOpen() const { return fd_ >= 0; }
+  // Writes text and CR LF; false once anything could not be written.
+  bool WriteLine(std::string_view text);
+  // Writes what is held back and closes; false when anything could not be written.
   bool Close();
 
  private:
-  std::FILE* file_ = nullptr;
+  bool Drain();
+
+  int fd_ = -1;
   bool failed_ = false;
+  std::string buffer_;  // lines are gathered and written in large pieces
 };

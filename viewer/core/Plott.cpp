@@ -328,7 +328,7 @@ PlotPass::Outcome PlotPass::PenCommand(const char* k, std::size_t length) {
 // A line to a target that is not open (an empty OutputFile) fails like a line
 // that cannot be written.
 PlotPass::Outcome PlotPass::WriteLine(std::string_view text) {
-  if (!output_.IsOpen() || !output_.Write(text) || !output_.EndLine()) return Outcome::OutputFailed;
+  if (!output_.IsOpen() || !output_.WriteLine(text)) return Outcome::OutputFailed;
   return Outcome::Go;
 }
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr long double Int64Bound = 9223372036854775808.0L;  // 2^63, exact in long double
-
 std::int32_t Saturate32(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                                             std::numeric_limits<std::int32_t>::max()));
@@ -24,21 +22,11 @@ std::uint8_t PaperClass(std::int32_t value, const std::array<std::int32_t, 4>& b
 
 }  // namespace
 
-std::optional<std::int64_t> RoundHalfEven(long double v) {
-  if (!std::isfinite(v)) return std::nullopt;
-  // nearbyint follows the current rounding mode, which the program never changes
-  // from the default: to nearest, halves to even.
-  const long double r = std::nearbyintl(v);
-  if (r < -Int64Bound || r >= Int64Bound) return std::nullopt;
-  return static_cast<std::int64_t>(r);
-}
-
 std::int32_t RoundToInt32(long double v) {
   if (std::isnan(v)) return 0;
-  const long double r = std::nearbyintl(v);
-  if (r <= std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-  if (r >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(r);
+  constexpr long double Min = std::numeric_limits<std::int32_t>::min();
+  constexpr long double Max = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::llrintl(std::clamp(v, Min, Max)));  // halves to even
 }
 
 std::optional<std::int32_t> FormatViewWidth(int format) {
