@@ -101,7 +101,8 @@ void AppendCurves(std::string& block, Lcg& random) {
 }
 
 enum Kind { Solid, Dashed, Curves, KindCount };
-const char* const KindNames[KindCount] = {"solid polylines", "dashed polylines", "circles and arcs"};
+const char* const KindNames[KindCount] = {"solid polylines", "dashed polylines",
+                                          "circles and arcs"};
 // Share of the input bytes each kind aims at.
 const double KindShare[KindCount] = {0.64, 0.30, 0.06};
 

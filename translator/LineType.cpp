@@ -85,7 +85,8 @@ void RunPattern(FloatPoint target, float dist, float L) {
     const FloatPoint from = Plotter.PenPosition;
     FloatPoint u{target.x - from.x, target.y - from.y};
     if (dist > 0) {
-        u = {static_cast<float>(double(u.x) * L / dist), static_cast<float>(double(u.y) * L / dist)};
+        u = {static_cast<float>(double(u.x) * L / dist),
+             static_cast<float>(double(u.y) * L / dist)};
     }
     const LineTypeElement* pattern = Pattern();
     DashPhaseState& phase = LineTypes.DashPhase;

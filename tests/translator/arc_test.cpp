@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The pen stays at the rounded end: a zero-length stroke there adds nothing.
         Case{"NegativeCentreYAndSweepDropCommas", {"-f"},
-             "SP1;PA100,-100;PD;AA100,-200,-45.5;PR0,0;", Page("PU100,-100;SP1;PD;AA100-200-45.5;")},
+             "SP1;PA100,-100;PD;AA100,-200,-45.5;PR0,0;",
+             Page("PU100,-100;SP1;PD;AA100-200-45.5;")},
         Case{"CircleShiftedChordAngleIgnored", {"-fs"}, "SP1;CI100,10;",
              Page("PU-22600,-16220;SP1;PD;AA-22700-16220,360.0;")},
         Case{"CompactForm", {"-cf"}, "SP1;PA0,0;PD;AR100,0,90;PD0,0;",
@@ -87,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
              Page("PU10,0;SP1;PD10,0;")},
         // Its centre and end do not fit the output's coordinates: the pen only moves.
         Case{"ArcBeyondOutputRangeNotWritten", {"-fs"},
-             "SP1;PA0,0;PD;AR3000000000,0,90;PU0,0;PD10,0;", Page("PU-22700,-16220;SP1;PD-22690,-16220;")},
+             "SP1;PA0,0;PD;AR3000000000,0,90;PU0,0;PD10,0;",
+             Page("PU-22700,-16220;SP1;PD-22690,-16220;")},
         Case{"NeverClipped", {"-f"}, "SP1;IW0,0,100,100;PA500,500;CI0.3;CI1000;",
              Page("PU500,500;SP1;PD500,500;PU1500,500;PD;AA500,500,360.0;")},
         // A dash of 100 before the arc; after it the pattern starts again: a whole dash of 200.
