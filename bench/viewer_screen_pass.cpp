@@ -93,7 +93,8 @@ int main() {
   PlotResult result;
   // The interpreter's own share: the same pass with nowhere to draw.
   PainterCanvas noPainter;
-  const auto reading = TimeRuns(Runs, [&] { DoPlot(state, QString::fromStdString(path), noPainter, Width, Height, {}); });
+  const auto reading =
+      TimeRuns(Runs, [&] { DoPlot(state, QString::fromStdString(path), noPainter, Width, Height, {}); });
   const auto pass = TimeRuns(Runs, [&] {
     image.fill(Qt::white);
     QPainter painter(&image);

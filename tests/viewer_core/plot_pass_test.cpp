@@ -2,7 +2,6 @@
 // letting messages through and stopping, the end steps and the failure rules.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <stdexcept>
 
@@ -295,13 +294,16 @@ TEST_F(PlotPass, MissingFileWritesNothingAndSpendsTheExport) {
   EXPECT_FALSE(state.ExportMode);
 }
 
+// A file that exists but cannot be read fails the pass (it is not "no file").
+// /proc/self/mem is a regular file whose first bytes cannot be read, even by root.
 TEST_F(PlotPass, UnreadablePlotFails) {
-  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not stop root";
-  const std::string file = folder.Write("locked.plt", "IN;PD1,1;");
-  std::filesystem::permissions(file, std::filesystem::perms::none);
-  const PlotResult result = DoPlot(state, QString::fromStdString(file), canvas, 1000, Height, {});
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
+  state.ExportMode = true;
+  const PlotResult result = DoPlot(state, "/proc/self/mem", canvas, 1000, Height, {});
   EXPECT_EQ(result.End, PlotEnd::Failed);
+  EXPECT_FALSE(result.OutputFailed);
   EXPECT_EQ(canvas.Drawn(), "");
+  EXPECT_FALSE(std::filesystem::exists(state.OutputFile.toStdString()));
 }
 
 // ---- Output targets that cannot be written: reported, naming the target -------

@@ -193,14 +193,13 @@ TEST_F(Registry, DamagedFileRaisesAndIsNeverOverwritten) {
   }
 }
 
+// A root file that cannot be read (here a folder in its place, which stops
+// root as well) raises on every operation and is left alone.
 TEST_F(Registry, UnreadableFileRaisesAndIsKept) {
-  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not stop root";
-  Put("Pen1", "0");
-  std::filesystem::permissions(UserFile(), std::filesystem::perms::none);
-  EXPECT_NE(ErrorOf([] { Get("Pen1"); }).find("Cannot read the settings file"), std::string::npos);
+  std::filesystem::create_directories(UserFile() + "/kept");
+  EXPECT_NE(ErrorOf([] { Get("Pen1"); }).find("Cannot read the settings file " + UserFile()), std::string::npos);
   EXPECT_NE(ErrorOf([] { Put("Pen1", "255"); }), "no error");
-  std::filesystem::permissions(UserFile(), std::filesystem::perms::owner_read);
-  EXPECT_EQ(Get("Pen1"), "0");
+  EXPECT_TRUE(std::filesystem::exists(UserFile() + "/kept"));
 }
 
 TEST_F(Registry, ReadOnlyStoreTouchesNothing) {

@@ -26,48 +26,49 @@ struct PlotData {
   std::size_t size = 0;
 };
 
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 // Reads the whole file in one piece. Only a regular file counts as existing:
 // a directory, device or pipe named as a plot is treated as no file, which also
 // keeps an endless device such as /dev/zero from hanging the viewer.
 ReadStatus ReadPlotFile(const QString& fileName, PlotData& data) {
-  const QByteArray path = QFile::encodeName(fileName);
-  const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) ? ReadStatus::Missing
-                                                                           : ReadStatus::Unreadable;
+  const FileDescriptor fd(::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) {
+    return errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? ReadStatus::Missing : ReadStatus::Unreadable;
+  }
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return ReadStatus::Missing;
-  }
-  // The size is a first guess: a file still being written may grow meanwhile.
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return ReadStatus::Missing;
+  // The size is a first guess (one more, to see the end without growing): a
+  // file still being written may have grown meanwhile.
   std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
-  try {
-    data.bytes.reset(new char[capacity]);
-  } catch (const std::bad_alloc&) {
-    ::close(fd);
-    return ReadStatus::Unreadable;
-  }
+  data.bytes.reset(new (std::nothrow) char[capacity]);
   data.size = 0;
-  for (;;) {
+  while (data.bytes) {
     if (data.size == capacity) {
-      const std::size_t grown = capacity * 2;
-      std::unique_ptr<char[]> larger(new (std::nothrow) char[grown]);
-      if (!larger) break;
-      std::memcpy(larger.get(), data.bytes.get(), data.size);
+      std::unique_ptr<char[]> larger(new (std::nothrow) char[capacity * 2]);
+      if (larger) std::memcpy(larger.get(), data.bytes.get(), data.size);
       data.bytes = std::move(larger);
-      capacity = grown;
+      capacity *= 2;
+      continue;
     }
-    const ssize_t got = ::read(fd, data.bytes.get() + data.size, capacity - data.size);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return ReadStatus::Unreadable;
-    }
-    data.size += static_cast<std::size_t>(got);
+    const ssize_t got = ::read(fd.get(), data.bytes.get() + data.size, capacity - data.size);
+    if (got == 0) return ReadStatus::Read;
+    if (got < 0 && errno != EINTR) return ReadStatus::Unreadable;
+    if (got > 0) data.size += static_cast<std::size_t>(got);
   }
-  ::close(fd);
-  return data.size < capacity || capacity == 0 ? ReadStatus::Read : ReadStatus::Unreadable;
+  return ReadStatus::Unreadable;  // no memory for it
 }
 
 // The data ends at the first 0 byte; line breaks and blanks carry no meaning
@@ -245,7 +246,8 @@ PlotPass::Outcome PlotPass::Loop(char* data, std::size_t size) {
   const char* command = data;  // the first command has no leading ';'
   const char* searchFrom = data;
   while (!state_.AbortDraw) {
-    const auto* semicolon = static_cast<const char*>(std::memchr(searchFrom, ';', static_cast<std::size_t>(end - searchFrom)));
+    const std::size_t left = static_cast<std::size_t>(end - searchFrom);
+    const auto* semicolon = static_cast<const char*>(std::memchr(searchFrom, ';', left));
     if (semicolon == nullptr) break;  // text after the last ';' is never executed
     if (const Outcome out = HandleCommand(command, static_cast<std::size_t>(semicolon - command)); out != Outcome::Go) {
       return out;
