@@ -238,6 +238,19 @@ TEST(LabelGeometry, OutOfRangeSlantIgnored) {
     EXPECT_NE(Drawn("SL-3.5;SP1;LBL\3"), upright);
 }
 
+// Glyph strokes are solid and leave the dash pattern where it was: a dashed line continues
+// after a label as after a plain cell move, not restarted as after a pen lift.
+TEST(LabelGeometry, DashPhaseUntouched) {
+    const std::string dashed = "SP1;LT2,0.5;PA0,0;PD500,0;";
+    std::string labelled = Drawn(dashed + "LB-\3;PD1000,0;");
+    const std::string solidHyphen = "PU500,75;PD614,75;";
+    const auto at = labelled.find(solidHyphen);
+    ASSERT_NE(at, std::string::npos) << labelled;
+    labelled.erase(at, solidHyphen.size());
+    EXPECT_EQ(labelled, Drawn(dashed + "CP1,0;PD1000,0;"));
+    EXPECT_NE(labelled, Drawn(dashed + "PU671,0;PD1000,0;"));
+}
+
 TEST(LabelGeometry, PenZeroWritesNothing) {
     const auto t = Translate("SP0;LBAB\3");
     EXPECT_EQ(t.code, 12);
