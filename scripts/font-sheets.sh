@@ -16,7 +16,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$1"
 mkdir -p "$out"
 
-newest() { ls -t $root/build*/$1 2>/dev/null | head -n 1; }
+newest() { ls -t "$root"/build*/"$1" 2>/dev/null | head -n 1; }
 plovex="${PLOVEX:-$(newest translator/plovex)}"
 vellix="${VELLIX:-$(newest viewer/vellix)}"
 [ -x "$plovex" ] || { echo "no built plovex found (build the target plovex first)" >&2; exit 1; }
@@ -57,9 +57,10 @@ char_of() {
   printf -v char "\\x$hex"
 }
 
-# Grid: glyph body 300 x 400 units (SI 0.75,1.0: a cell advance of 450), 16 columns, 6 rows.
-grid_x0=300 grid_y0=6300 col_pitch=660 row_pitch=740
-body_w=300 body_h=400 advance=450
+# Grid: glyph body 240 x 320 units (SI 0.6,0.8: a cell advance of 360), 16 columns, 6 rows; a
+# row has room for accents over capitals (up to 460) and descenders (down to -120).
+grid_x0=300 grid_y0=6400 col_pitch=660 row_pitch=720
+body_w=240 body_h=320 advance=360
 
 box() {  # x y: the glyph body's box in pen 6
   local x=$1 y=$2
@@ -85,13 +86,13 @@ sheet() {
   local set=$1 code x y row col
   printf 'IN;'
   # Title in set 0.
-  printf 'SP1;CS0;SI0.4,0.5;PA%d,7250;LBSet %d\003' "$grid_x0" "$set"
+  printf 'SP1;CS0;SI0.4,0.5;PA%d,7300;LBSet %d\003' "$grid_x0" "$set"
   for ((code = 32; code <= 127; code++)); do
     row=$(((code - 32) / 16)) col=$(((code - 32) % 16))
     x=$((grid_x0 + col * col_pitch)) y=$((grid_y0 - row * row_pitch))
     box "$x" "$y"
-    printf 'SP1;CS0;SI0.12,0.16;PA%d,%d;LB%d\003' "$x" $((y - 220)) "$code"
-    printf 'CS%d;SI0.75,1.0;' "$set"
+    printf 'SP1;CS0;SI0.12,0.16;PA%d,%d;LB%d\003' "$x" $((y - 200)) "$code"
+    printf 'CS%d;SI0.6,0.8;' "$set"
     spacing_flag "$set" "$code"
     case "$flag" in
       1) printf 'PA%d,%d;' $((x + body_w / 2)) $((y + body_h / 2)) ;;  # centred on the pen
