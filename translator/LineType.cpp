@@ -19,11 +19,11 @@ constexpr float MinPatternLength = 8;
 constexpr float MinAdaptiveLine = 8;
 constexpr int FirstAdaptiveType = 7;
 
-// Nothing beyond this box (plotter units, far outside any paper, shift included) can be visible.
-// A line reaching out there has its outer parts passed over with the pattern moved on, instead
-// of being cut into countless invisible pieces (or, in 32-bit floats, into pieces too small to
-// move it on at all).
-constexpr double DashBox = 1048576.0;
+// Nothing beyond this box can be visible: the largest paper reaches 22700 units from its centre,
+// and the output shift moves the window by as much again. A line reaching out there has its outer
+// parts passed over with the pattern moved on, instead of being cut into countless invisible
+// pieces (or, in 32-bit floats, into pieces too small to move it on at all).
+constexpr double DashBox = 65536.0;
 
 // Squares of float differences cannot overflow a double, so the plain root is safe (and much
 // cheaper than hypot, once per dashed line).
