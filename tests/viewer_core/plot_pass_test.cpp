@@ -45,6 +45,7 @@ struct ScaleCase {
   long double exportScale;
   const char* file;
   const char* written;
+  friend void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.file; }
 };
 
 class ExportScaling : public PlotPass, public ::testing::WithParamInterface<ScaleCase> {};
@@ -75,6 +76,7 @@ struct PenLineCase {
   ColorValue pen2;  // the palette colour of pen 2
   const char* file;
   const char* written;
+  friend void PrintTo(const PenLineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExportPenLines : public PlotPass, public ::testing::WithParamInterface<PenLineCase> {};

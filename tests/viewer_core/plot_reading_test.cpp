@@ -24,6 +24,7 @@ struct ReadCase {
   std::string file;
   const char* drawn;
   PlotEnd end;
+  friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Reading : public ::testing::TestWithParam<ReadCase> {};
