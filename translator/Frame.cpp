@@ -26,9 +26,8 @@ struct FrameState {
 
 FrameState Frame;
 char InputBuffer[FileBufferSize];
-char OutputBuffer[FileBufferSize];
-// Records are a few bytes each: they are collected here and handed to the output stream a
-// block at a time, far cheaper than a library call per record.
+// The output's buffer. Records are a few bytes each and are formatted straight into it; full
+// blocks go to the file unbuffered by the library, so no byte is copied twice.
 char OutputBlock[FileBufferSize];
 volatile std::sig_atomic_t InterruptFlag = 0;
 
@@ -127,7 +126,7 @@ void OpenOutput() {
     errno = 0;
     Frame.output = std::fopen(Options.OutputPath, "wb");
     if (Frame.output == nullptr) Fatal(ExitOutputCreate, 0, Options.OutputPath);
-    if (std::setvbuf(Frame.output, OutputBuffer, _IOFBF, sizeof OutputBuffer) != 0) Fatal(ExitNoBuffer);
+    if (std::setvbuf(Frame.output, nullptr, _IONBF, 0) != 0) Fatal(ExitNoBuffer);
 }
 
 // Input size for the progress line; a stream that cannot seek (a pipe) counts as empty, so it
@@ -255,17 +254,22 @@ int ReadCharSlow(int c) {
 }
 
 void WriteText(const char* text, std::size_t length) {
-    if (length > FileBufferSize - Frame.outputUsed) {
+    if (length > FileBufferSize) {
         FlushOutputBlock();
-        if (length > FileBufferSize) {
-            if (fwrite_unlocked(text, 1, length, Frame.output) != length)
-                Fatal(ExitWriteError, 0, Options.OutputPath);
-            return;
-        }
+        if (fwrite_unlocked(text, 1, length, Frame.output) != length)
+            Fatal(ExitWriteError, 0, Options.OutputPath);
+        return;
     }
-    std::memcpy(OutputBlock + Frame.outputUsed, text, length);
-    Frame.outputUsed += length;
+    std::memcpy(ReserveText(length), text, length);
+    CommitText(length);
 }
+
+char* ReserveText(std::size_t length) {
+    if (length > FileBufferSize - Frame.outputUsed) FlushOutputBlock();
+    return OutputBlock + Frame.outputUsed;
+}
+
+void CommitText(std::size_t length) { Frame.outputUsed += length; }
 
 void ShowProgress() {
     const short percentage =

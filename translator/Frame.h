@@ -64,6 +64,11 @@ inline int ReadChar() {
 // Writes text unchanged to the output file.
 void WriteText(const char* text, std::size_t length);
 
+// Room for up to `length` (at most FileBufferSize) bytes at the end of the output; CommitText
+// then adds the bytes actually filled in. The writer formats records straight into it.
+char* ReserveText(std::size_t length);
+void CommitText(std::size_t length);
+
 // Shows the percentage of input read on the console line when it has grown.
 void ShowProgress();
 

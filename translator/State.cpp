@@ -57,13 +57,13 @@ void PairMove() {
 // the visible part of the stroke keeps its true direction instead of wrapping or saturating.
 constexpr double RangeBox = 1048576.0;
 
-// Liang-Barsky cut of the stroke v (x0, y0, x1, y1) to the range box; false when nothing of it
+// Liang-Barsky cut of the stroke (x0, y0)-(x1, y1) to the range box; false when nothing of it
 // is inside.
-bool CutToRangeBox(double (&v)[4]) {
-    const double dx = v[2] - v[0], dy = v[3] - v[1];
+bool CutToRangeBox(double& x0, double& y0, double& x1, double& y1) {
+    const double dx = x1 - x0, dy = y1 - y0;
     double enter = 0.0, leave = 1.0;
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {v[0] + RangeBox, RangeBox - v[0], v[1] + RangeBox, RangeBox - v[1]};
+    const double q[4] = {x0 + RangeBox, RangeBox - x0, y0 + RangeBox, RangeBox - y0};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0.0) {
             if (q[i] < 0.0) return false;
@@ -74,40 +74,38 @@ bool CutToRangeBox(double (&v)[4]) {
         else leave = std::fmin(leave, r);
     }
     if (enter > leave) return false;
-    const double x0 = v[0], y0 = v[1];
-    v[0] = x0 + enter * dx;
-    v[1] = y0 + enter * dy;
-    v[2] = x0 + leave * dx;
-    v[3] = y0 + leave * dy;
+    const double startX = x0, startY = y0;
+    x0 = startX + enter * dx;
+    y0 = startY + enter * dy;
+    x1 = startX + leave * dx;
+    y1 = startY + leave * dy;
     return true;
 }
 
-// Rounds and shifts each end; false when one leaves the 32-bit range (or is not a number).
-bool RoundEnds(const double (&v)[4], const double (&shift)[4], double (&rounded)[4]) {
-    bool fits = true;
-    for (int i = 0; i < 4; ++i) {
-        rounded[i] = RoundedValue(v[i]) + shift[i];
-        fits = fits && rounded[i] >= -2147483648.0 && rounded[i] <= 2147483647.0;
-    }
-    return fits;
+bool InOutputRange(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }  // NaN: false
+
+// Rounds and shifts one stroke; false when an end leaves the 32-bit range (or is not a number).
+bool RoundStroke(double x0, double y0, double x1, double y1, IntSegment& segment) {
+    const double shiftX = Plotter.OriginShift.x, shiftY = Plotter.OriginShift.y;
+    x0 = RoundedValue(x0) + shiftX;
+    y0 = RoundedValue(y0) + shiftY;
+    x1 = RoundedValue(x1) + shiftX;
+    y1 = RoundedValue(y1) + shiftY;
+    if (!(InOutputRange(x0) && InOutputRange(y0) && InOutputRange(x1) && InOutputRange(y1)))
+        return false;
+    segment = {static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
+               static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1)};
+    return true;
 }
 
 // The integer stroke for the output: ends rounded, then shifted under option S. False when
 // the stroke cannot be drawn at all (an end at infinity or not a number).
 bool OutputSegment(FloatPoint from, FloatPoint to, IntSegment& segment) {
-    double v[4] = {from.x, from.y, to.x, to.y};
-    const IntPoint s = Plotter.OriginShift;
-    const double shift[4] = {double(s.x), double(s.y), double(s.x), double(s.y)};
-    double r[4];
-    if (!RoundEnds(v, shift, r)) {
-        for (double c : v)
-            if (!std::isfinite(c)) return false;
-        if (!CutToRangeBox(v)) return false;
-        RoundEnds(v, shift, r);
-    }
-    segment = {static_cast<std::int32_t>(r[0]), static_cast<std::int32_t>(r[1]),
-               static_cast<std::int32_t>(r[2]), static_cast<std::int32_t>(r[3])};
-    return true;
+    if (RoundStroke(from.x, from.y, to.x, to.y, segment)) return true;
+    double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return false;
+    return CutToRangeBox(x0, y0, x1, y1) && RoundStroke(x0, y0, x1, y1, segment);
 }
 
 }  // namespace

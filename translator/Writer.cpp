@@ -70,27 +70,33 @@ constexpr auto DigitPairs = [] {
     return pairs;
 }();
 
+int DigitCount(std::uint32_t v) {
+    int n = 1;
+    for (; v >= 100; v /= 100) n += 2;
+    return v >= 10 ? n + 1 : n;
+}
+
 char* AppendInt(char* p, std::int32_t value) {
     std::uint32_t v = static_cast<std::uint32_t>(value);
     if (value < 0) {
         *p++ = '-';
         v = 0u - v;
     }
-    char digits[10];
-    char* const end = digits + sizeof digits;
+    // Written from the last digit back, straight into place.
+    char* const end = p + DigitCount(v);
     char* d = end;
     for (; v >= 100; v /= 100) {
         d -= 2;
-        std::memcpy(d, &DigitPairs[2 * (v % 100)], 2);
+        d[0] = DigitPairs[2 * (v % 100)];
+        d[1] = DigitPairs[2 * (v % 100) + 1];
     }
     if (v >= 10) {
-        d -= 2;
-        std::memcpy(d, &DigitPairs[2 * v], 2);
+        d[-2] = DigitPairs[2 * v];
+        d[-1] = DigitPairs[2 * v + 1];
     } else {
-        *--d = static_cast<char>('0' + v);
+        d[-1] = static_cast<char>('0' + v);
     }
-    while (d < end) *p++ = *d++;
-    return p;
+    return end;
 }
 
 // A "," before a value, left out where the value's own "-" separates it.
@@ -225,7 +231,7 @@ void EmitSegment(const IntSegment& s) {
     WriteRecord({RecordDraw, 0, end.x, end.y});
 }
 
-std::size_t FormatRecord(const OutputRecord& r, char (&text)[RecordTextSize]) {
+std::size_t FormatRecord(const OutputRecord& r, char* text) {
     char* p = text;
     switch (r.Kind) {
     case RecordInit:
@@ -259,11 +265,8 @@ std::size_t FormatRecord(const OutputRecord& r, char (&text)[RecordTextSize]) {
     return static_cast<std::size_t>(p - text);
 }
 
-void WriteRecord(const OutputRecord& r) {
-    char text[RecordTextSize];
-    const std::size_t length = FormatRecord(r, text);
-    if (length > 0) WriteText(text, length);
-}
+// Formatted in place at the end of the output: a record is written once, never copied.
+void WriteRecord(const OutputRecord& r) { CommitText(FormatRecord(r, ReserveText(RecordTextSize))); }
 
 void SetWriterMode(bool compact) {
     Writer = WriterState{};

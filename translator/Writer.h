@@ -53,7 +53,7 @@ inline double RoundedValue(double v) {
     const double t = v + 0.5;
     if (!(std::fabs(t) < 4503599627370496.0)) return t;
     const auto whole = static_cast<double>(static_cast<std::int64_t>(t));
-    return whole > t ? whole - 1.0 : whole;
+    return whole - static_cast<double>(whole > t);  // without a branch: signs come mixed
 }
 
 // floor(v + 0.5): halves go up (10.5 -> 11, -10.5 -> -10). Values outside the 32-bit range
@@ -76,9 +76,10 @@ void SelectOutputPen();
 // Longest record text: an arc with two 11-character numbers and a sweep of up to 3.4e38.
 constexpr std::size_t RecordTextSize = 96;
 
-// The text of one record (no terminating zero); updates the compact form's running point.
-// An unknown kind ends the run (exit 252).
-std::size_t FormatRecord(const OutputRecord& record, char (&text)[RecordTextSize]);
+// The text of one record (no terminating zero) into `text`, which has room for RecordTextSize
+// bytes; returns its length. Updates the compact form's running point. An unknown kind ends the
+// run (exit 252).
+std::size_t FormatRecord(const OutputRecord& record, char* text);
 
 // Formats one record and writes its text.
 void WriteRecord(const OutputRecord& record);
