@@ -1,5 +1,6 @@
 // plovex run as a process: exit codes, which files exist afterwards, what standard output and
 // the terminal carry.
+#include "Frame.h"
 #include "TranslatorTesting.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,21 @@ TEST(Program, InterruptEndsEndlessInputWithoutCommands) {
     ASSERT_NE(ended, 0) << "Ctrl-C was not honoured";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+TEST(Fatal, CodeOutsideTheTableEndsWith255) {
+    testing::internal::CaptureStdout();
+    int code = -1;
+    try {
+        Fatal(6);
+    } catch (const FatalExit& exit) {
+        code = exit.code;
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 255);
+    EXPECT_TRUE(Has(out, " 6.")) << out;
+    EXPECT_TRUE(Has(out, "internal")) << out;
+    EXPECT_TRUE(Has(out, Closing)) << out;
 }
 
 // With a terminal, the progress goes there and never into standard output.
