@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -103,8 +104,10 @@ int main() {
   });
   std::filesystem::remove(path);
 
-  std::printf("screen pass: %zu bytes, %zu pen commands, %zu drawn lines, %d runs each\n", plot.text.size(),
-              plot.penCommands, strokes.size(), Runs);
+  long long pixels = 0;  // what the rasteriser has to fill: the floor grows with it
+  for (const Stroke& s : strokes) pixels += std::max(std::abs(s.line.dx()), std::abs(s.line.dy()));
+  std::printf("screen pass: %zu bytes, %zu pen commands, %zu drawn lines of %lld pixels in all, %d runs each\n",
+              plot.text.size(), plot.penCommands, strokes.size(), pixels, Runs);
   PrintTimings("QPainter floor (drawLines)", floor);
   PrintTimings("QPainter, one drawLine each", perLine);
   PrintTimings("DoPlot, no painter", reading);
