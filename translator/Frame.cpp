@@ -11,7 +11,9 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,7 +27,8 @@ struct FrameState {
 };
 
 FrameState Frame;
-char InputBuffer[FileBufferSize];
+// The input's buffer, filled straight from the file: ReadChar hands its bytes out one by one.
+unsigned char InputBuffer[FileBufferSize];
 // The output's buffer. Records are a few bytes each and are formatted straight into it; full
 // blocks go to the file unbuffered by the library, so no byte is copied twice.
 char OutputBlock[FileBufferSize];
@@ -109,17 +112,17 @@ void PrintFatalMessage(std::FILE* m, int code, int number, const char* text, int
 
 void OpenInput() {
     errno = 0;
-    Input.file = std::fopen(Options.InputPath, "rb");
-    if (Input.file == nullptr) Fatal(ExitInputOpen, 0, Options.InputPath);
+    Input.fd = open(Options.InputPath, O_RDONLY | O_CLOEXEC);
+    if (Input.fd < 0) Fatal(ExitInputOpen, 0, Options.InputPath);
     // A directory opens for reading here but holds no bytes to translate.
     struct stat info {};
-    if (fstat(fileno(Input.file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(Input.file);
-        Input.file = nullptr;
+    if (fstat(Input.fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(Input.fd);
+        Input.fd = -1;
         errno = EISDIR;
         Fatal(ExitInputOpen, 0, Options.InputPath);
     }
-    if (std::setvbuf(Input.file, InputBuffer, _IOFBF, sizeof InputBuffer) != 0) Fatal(ExitNoBuffer);
+    Input.next = Input.end = InputBuffer;
 }
 
 void OpenOutput() {
@@ -132,19 +135,16 @@ void OpenOutput() {
 // Input size for the progress line; a stream that cannot seek (a pipe) counts as empty, so it
 // shows 100 at once instead of a wrong figure.
 void TakeInputSize() {
-    if (fseeko(Input.file, 0, SEEK_END) == 0) {
-        Frame.inputSize = ftello(Input.file);
-        fseeko(Input.file, 0, SEEK_SET);
-    }
-    if (Frame.inputSize < 0) Frame.inputSize = 0;
-    std::clearerr(Input.file);
+    const off_t size = lseek(Input.fd, 0, SEEK_END);
+    if (size > 0) Frame.inputSize = size;
+    lseek(Input.fd, 0, SEEK_SET);
 }
 
 // True when the output path names the open input file under another spelling (./in, a link):
 // creating the output would empty the input before a byte of it is read.
 bool OutputIsInput() {
     struct stat input {}, output {};
-    return fstat(fileno(Input.file), &input) == 0 && stat(Options.OutputPath, &output) == 0 &&
+    return fstat(Input.fd, &input) == 0 && stat(Options.OutputPath, &output) == 0 &&
            input.st_dev == output.st_dev && input.st_ino == output.st_ino;
 }
 
@@ -193,14 +193,34 @@ void CloseOutput() {
 
 // After a failure: what was written so far still reaches the file, errors no longer matter.
 void CloseFiles() {
-    if (Input.file != nullptr) std::fclose(Input.file);
+    if (Input.fd >= 0) close(Input.fd);
     if (Frame.output != nullptr) {
         fwrite_unlocked(OutputBlock, 1, Frame.outputUsed, Frame.output);
         std::fclose(Frame.output);
     }
     if (Frame.console != nullptr) std::fclose(Frame.console);
-    Input.file = nullptr;
+    Input.fd = -1;
     Frame.output = Frame.console = nullptr;
+}
+
+// Reads the next block of the input into the buffer; false at the end of the input.
+bool FillInputBuffer() {
+    // Polling once per buffer of input taken as well lets Ctrl-C end a run even through long
+    // stretches that execute no command (endless zero bytes, one huge label).
+    if (Input.end != InputBuffer) PollInterrupt();
+    Input.bufferStart += Input.end - InputBuffer;
+    Input.next = Input.end = InputBuffer;
+    for (;;) {
+        errno = 0;
+        const ssize_t got = read(Input.fd, InputBuffer, sizeof InputBuffer);
+        if (got > 0) {
+            Input.end = InputBuffer + got;
+            return true;
+        }
+        if (got == 0) return false;
+        if (errno != EINTR) Fatal(ExitReadError, 0, Options.InputPath);
+        PollInterrupt();
+    }
 }
 
 }  // namespace
@@ -235,23 +255,15 @@ int RunPlovex(int argc, const char* const* argv, const FrameChannels& channels) 
     return code;
 }
 
-int ReadCharSlow(int c) {
+int ReadCharSlow() {
     for (;;) {
-        if (c == EOF) {
-            if (ferror_unlocked(Input.file)) Fatal(ExitReadError, 0, Options.InputPath);
-            return EndOfInput;
-        }
-        // Polling once per buffer of input as well lets Ctrl-C end a run even through long
-        // stretches that execute no command (endless zero bytes, one huge label).
-        if (c > 0) {
-            PollInterrupt();
-            return c;
-        }
-        if ((++Input.position & (FileBufferSize - 1)) == 0) PollInterrupt();
-        c = getc_unlocked(Input.file);
-        if (c > 0 && (++Input.position & (FileBufferSize - 1)) != 0) return c;
+        if (Input.next == Input.end && !FillInputBuffer()) return EndOfInput;
+        const int c = *Input.next++;
+        if (c != 0) return c;
     }
 }
+
+long long InputPosition() { return Input.bufferStart + (Input.next - InputBuffer); }
 
 void WriteText(const char* text, std::size_t length) {
     if (length > FileBufferSize) {
@@ -273,9 +285,9 @@ void CommitText(std::size_t length) { Frame.outputUsed += length; }
 
 void ShowProgress() {
     const short percentage =
-        Input.position >= Frame.inputSize
+        InputPosition() >= Frame.inputSize
             ? 100
-            : static_cast<short>(std::floor(static_cast<double>(Input.position) * 100.0 /
+            : static_cast<short>(std::floor(static_cast<double>(InputPosition()) * 100.0 /
                                             static_cast<double>(Frame.inputSize)));
     if (percentage <= Frame.lastPercentage) return;
     Frame.lastPercentage = percentage;

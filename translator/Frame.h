@@ -42,24 +42,32 @@ struct FrameChannels {
 // The whole run: banner, options, files, translation, finish. Returns the exit code.
 int RunPlovex(int argc, const char* const* argv, const FrameChannels& channels);
 
-// The input file and how many bytes were taken from it (zero bytes included). ReadChar runs
-// once per input byte, so its common case is inline.
+// The input file and the part of it read into the 16384-byte input buffer. ReadChar runs once
+// per input byte, so its common case is inline and works on these two pointers alone.
 struct InputStream {
-    std::FILE* file = nullptr;
-    long long position = 0;
+    int fd = -1;
+    const unsigned char* next = nullptr;  // next byte of the buffer to hand out
+    const unsigned char* end = nullptr;   // end of the bytes in the buffer
+    long long bufferStart = 0;            // file offset of the buffer's first byte
 };
 extern InputStream Input;
 
-// End of input, read errors, zero bytes, and the interrupt poll once per buffer of input.
-// `c` is the byte just taken (counted when it is above 0) or EOF.
-int ReadCharSlow(int c);
+// The rest of ReadChar: refills the buffer (polling for an interrupt once per buffer, so that
+// Ctrl-C ends even a run through endless zero bytes), skips zero bytes, reports end of input
+// and read errors.
+int ReadCharSlow();
 
-// Next input byte 0..255 (bytes of value 0 are skipped), or EndOfInput.
+// Next input byte 1..255 (bytes of value 0 are skipped), or EndOfInput.
 inline int ReadChar() {
-    const int c = getc_unlocked(Input.file);
-    if (c > 0 && (++Input.position & (FileBufferSize - 1)) != 0) return c;
-    return ReadCharSlow(c);
+    if (Input.next != Input.end) {
+        const int c = *Input.next++;
+        if (c != 0) return c;
+    }
+    return ReadCharSlow();
 }
+
+// How many bytes of the input were taken so far (zero bytes included).
+long long InputPosition();
 
 // Writes text unchanged to the output file.
 void WriteText(const char* text, std::size_t length);

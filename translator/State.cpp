@@ -82,20 +82,21 @@ bool CutToRangeBox(double& x0, double& y0, double& x1, double& y1) {
     return true;
 }
 
-bool InOutputRange(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }  // NaN: false
+// One coordinate rounded and shifted; false when it leaves the 32-bit range (or is not a number).
+bool OutputCoord(double v, std::int32_t shift, std::int32_t& out) {
+    std::int64_t whole = 0;
+    if (!RoundedWhole(v, whole)) return false;
+    whole += shift;
+    if (whole < INT32_MIN || whole > INT32_MAX) return false;
+    out = static_cast<std::int32_t>(whole);
+    return true;
+}
 
 // Rounds and shifts one stroke; false when an end leaves the 32-bit range (or is not a number).
 bool RoundStroke(double x0, double y0, double x1, double y1, IntSegment& segment) {
-    const double shiftX = Plotter.OriginShift.x, shiftY = Plotter.OriginShift.y;
-    x0 = RoundedValue(x0) + shiftX;
-    y0 = RoundedValue(y0) + shiftY;
-    x1 = RoundedValue(x1) + shiftX;
-    y1 = RoundedValue(y1) + shiftY;
-    if (!(InOutputRange(x0) && InOutputRange(y0) && InOutputRange(x1) && InOutputRange(y1)))
-        return false;
-    segment = {static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
-               static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1)};
-    return true;
+    const IntPoint shift = Plotter.OriginShift;
+    return OutputCoord(x0, shift.x, segment.x0) && OutputCoord(y0, shift.y, segment.y0) &&
+           OutputCoord(x1, shift.x, segment.x1) && OutputCoord(y1, shift.y, segment.y1);
 }
 
 // The integer stroke for the output: ends rounded, then shifted under option S. False when

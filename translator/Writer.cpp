@@ -4,6 +4,7 @@
 #include "Frame.h"
 #include "State.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -171,11 +172,12 @@ char* FormatCompact(char* p, const OutputRecord& r) {
 }  // namespace
 
 std::int32_t RoundCoord(float v) {
-    const double r = RoundedValue(v);
-    if (std::isnan(r)) return 0;
-    if (r <= -2147483648.0) return -2147483647 - 1;
-    if (r >= 2147483647.0) return 2147483647;
-    return static_cast<std::int32_t>(r);
+    std::int64_t r = 0;
+    if (!RoundedWhole(v, r)) {
+        if (std::isnan(v)) return 0;
+        r = v < 0 ? INT32_MIN : INT32_MAX;
+    }
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(r, INT32_MIN, INT32_MAX));
 }
 
 bool ClipSegment(IntSegment& s, const ClipRect& w) {

@@ -46,14 +46,16 @@ struct WriterState {
 extern OutputState Output;
 extern WriterState Writer;
 
-// floor(v + 0.5) before the conversion to an integer; shared by RoundCoord and PlotSegment.
-// Written out because it runs four times per stroke: below 2^52 a truncation corrected for
-// negative fractions is the floor; anything larger is whole already (or infinite, or NaN).
-inline double RoundedValue(double v) {
+// floor(v + 0.5) as a whole number, shared by RoundCoord and PlotSegment; false when |v + 0.5|
+// reaches 2^52 (or is infinite, or not a number), where every double is whole already. It runs
+// four times per stroke: below 2^52 the truncation, less one for a negative fraction, is the
+// floor, and the correction is taken without a branch because signs come mixed.
+inline bool RoundedWhole(double v, std::int64_t& whole) {
     const double t = v + 0.5;
-    if (!(std::fabs(t) < 4503599627370496.0)) return t;
-    const auto whole = static_cast<double>(static_cast<std::int64_t>(t));
-    return whole - static_cast<double>(whole > t);  // without a branch: signs come mixed
+    if (!(std::fabs(t) < 4503599627370496.0)) return false;
+    const auto truncated = static_cast<std::int64_t>(t);
+    whole = truncated - static_cast<std::int64_t>(static_cast<double>(truncated) > t);
+    return true;
 }
 
 // floor(v + 0.5): halves go up (10.5 -> 11, -10.5 -> -10). Values outside the 32-bit range
