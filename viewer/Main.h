@@ -14,6 +14,7 @@
 
 #include "PainterCanvas.h"
 #include "Plott.h"
+#include "Translation.h"
 #include "ViewerState.h"
 
 namespace Ui {
@@ -39,6 +40,9 @@ class TPlt : public QWidget {
   std::string SettingText;
   // Drives every screen pass.
   QTimer* const Timer1;
+  // The program file that carries the translator archive: the running
+  // program; tests point it at the packaged viewer.
+  QString TranslatorArchive = SelfExe;
 
   // Start-up and close
   void FormActivate();
@@ -92,6 +96,10 @@ class TPlt : public QWidget {
 
  private:
   void BindHandlers();
+  QString OpenDialogFolder();
+  void TranslateCurrentFile();
+  void ShowTranslateNotice();
+  void ReportTranslateFailure(const TranslationResult& result);
   void StyleDialogPanels();
   void CentreOnScreen(QWidget* control);
   void ReadStartupSettings();

@@ -56,29 +56,30 @@ ViewerState RenderState(const RenderRequest& request) {
   return state;
 }
 
-// Draws the plot on a white canvas through `painter`.
-void DrawPlot(const RenderRequest& request, QPainter& painter) {
+// Draws the simple HPGL in `plotData` (the plot file itself, or its
+// translated copy) on a white canvas through `painter`.
+void DrawPlot(const RenderRequest& request, const QString& plotData, QPainter& painter) {
   painter.fillRect(QRect(QPoint(0, 0), request.Size), Qt::white);
   ViewerState state = RenderState(request);
   PainterCanvas canvas(&painter);
-  DoPlot(state, request.PlotFile, canvas, request.Size.width(), request.Size.height(), PlotHooks{});
+  DoPlot(state, plotData, canvas, request.Size.width(), request.Size.height(), PlotHooks{});
   canvas.Attach(nullptr);
 }
 
 // Paints into a generator that writes to the output file as it goes.
-bool PaintInto(const RenderRequest& request, QPaintDevice& device) {
+bool PaintInto(const RenderRequest& request, const QString& plotData, QPaintDevice& device) {
   QPainter painter;
   if (!painter.begin(&device)) return false;
-  DrawPlot(request, painter);
+  DrawPlot(request, plotData, painter);
   return painter.end();
 }
 
-bool WriteOutput(const RenderRequest& request, OutputKind kind, QSaveFile& file) {
+bool WriteOutput(const RenderRequest& request, const QString& plotData, OutputKind kind, QSaveFile& file) {
   switch (kind) {
     case OutputKind::Png: {
       QImage image(request.Size, QImage::Format_RGB32);
       QPainter painter(&image);
-      DrawPlot(request, painter);
+      DrawPlot(request, plotData, painter);
       painter.end();
       return image.save(&file, "PNG");
     }
@@ -88,7 +89,7 @@ bool WriteOutput(const RenderRequest& request, OutputKind kind, QSaveFile& file)
       svg.setSize(request.Size);
       svg.setViewBox(QRect(QPoint(0, 0), request.Size));
       svg.setTitle(QFileInfo(request.PlotFile).fileName());
-      return PaintInto(request, svg);
+      return PaintInto(request, plotData, svg);
     }
     case OutputKind::Pdf: {
       QPdfWriter pdf(&file);
@@ -96,10 +97,16 @@ bool WriteOutput(const RenderRequest& request, OutputKind kind, QSaveFile& file)
       pdf.setPageSize(QPageSize(QSizeF(request.Size), QPageSize::Point));
       pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
       pdf.setTitle(QFileInfo(request.PlotFile).fileName());
-      return PaintInto(request, pdf);
+      return PaintInto(request, plotData, pdf);
     }
   }
   return false;
+}
+
+QString TranslationFailure(const QString& plotFile, const TranslationResult& result) {
+  if (!result.Error.isEmpty()) return result.Error;
+  if (result.ExitCode == -1) return QStringLiteral("Cannot translate %1: the translator could not be started").arg(plotFile);
+  return QStringLiteral("Cannot translate %1").arg(plotFile);
 }
 
 }  // namespace
@@ -141,25 +148,35 @@ std::optional<RenderRequest> ParseRenderArguments(const QStringList& arguments, 
   return request;
 }
 
-bool RenderPlot(const RenderRequest& request, QString* error) {
+bool RenderPlot(const RenderRequest& request, QString* error, QString* translatorOutput) {
   if (!QFileInfo(request.PlotFile).isFile()) {
     *error = QStringLiteral("%1: no such plot file").arg(request.PlotFile);
     return false;
   }
   QString readError;
+  // Full HPGL is translated into a temporary file of its own, never beside
+  // the user's file; the copy goes when this call ends.
+  TemporaryTranslation translation;
+  QString plotData = request.PlotFile;
   switch (TestPlotFileStart(request.PlotFile, &readError)) {
     case PlotFileStart::SimpleHpgl: break;
     case PlotFileStart::Unreadable:
       *error = readError;
       return false;
     case PlotFileStart::NeedsTranslation:
-      *error = QStringLiteral("%1: not simple HPGL (it does not begin with \"IN;\")").arg(request.PlotFile);
-      return false;
+      translation = TranslateToTemporary(request.PlotFile);
+      if (!translation.Result.Succeeded()) {
+        *error = TranslationFailure(request.PlotFile, translation.Result);
+        if (translatorOutput) *translatorOutput = translation.Result.Output;
+        return false;
+      }
+      plotData = translation.File->fileName();
+      break;
   }
   // Written to a temporary file and renamed when complete: an old OUTPUT is
   // never left half overwritten.
   QSaveFile file(request.Output);
-  if (!file.open(QIODevice::WriteOnly) || !WriteOutput(request, *KindOf(request.Output), file) ||
+  if (!file.open(QIODevice::WriteOnly) || !WriteOutput(request, plotData, *KindOf(request.Output), file) ||
       !file.commit()) {
     *error = QStringLiteral("%1: cannot write: %2").arg(request.Output, file.errorString());
     return false;
@@ -179,7 +196,10 @@ int RenderMain(int argc, char** argv) {
     std::fprintf(stderr, "vellix: %s\n", qPrintable(error));
     return 2;
   }
-  if (!RenderPlot(*request, &error)) {
+  QString translatorOutput;
+  if (!RenderPlot(*request, &error, &translatorOutput)) {
+    // The translator's own words first: they say why it failed.
+    if (!translatorOutput.trimmed().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(translatorOutput.trimmed()));
     std::fprintf(stderr, "vellix: %s\n", qPrintable(error));
     return 1;
   }

@@ -19,8 +19,10 @@ struct RenderRequest {
 // are not a valid request.
 std::optional<RenderRequest> ParseRenderArguments(const QStringList& arguments, QString* error);
 
-// Draws the request; on failure returns false with the one line to report in `error`.
-bool RenderPlot(const RenderRequest& request, QString* error);
+// Draws the request; a plot that is not simple HPGL is translated first. On
+// failure returns false with the one line to report in `error`; when the
+// translator ran and failed, what it printed goes to `translatorOutput`.
+bool RenderPlot(const RenderRequest& request, QString* error, QString* translatorOutput = nullptr);
 
 // The whole mode, for main(): exit status 0 on success, 1 when the plot or
 // the output fails, 2 for a malformed command line.

@@ -168,6 +168,19 @@ TEST_F(Translate, RunsTheDeployedTranslatorOnThePathsAsTheyAre) {
   EXPECT_FALSE(fs::exists(scratch / "run/vellix/Plovex.exe"));
 }
 
+// A relative name beginning with "-" would read as the translator's options.
+TEST_F(Translate, RelativeNamesArePassedFromTheRoot) {
+  const fs::path before = fs::current_path();
+  fs::current_path(scratch / "my plots");
+  zip_builder::WriteFile("-a4c.hpgl", original);
+  TranslationResult r = TranslatePlotFile("-a4c.hpgl", "-a4c.zvk", Q(program));
+  fs::current_path(before);
+  EXPECT_EQ(r.ExitCode, 0) << r.Error.toStdString();
+  const std::string folder = scratch / "my plots";
+  EXPECT_EQ(r.Output.toStdString(), "[-a0][" + folder + "/-a4c.hpgl][" + folder + "/-a4c.zvk]");
+  EXPECT_EQ(zip_builder::ReadFile(folder + "/-a4c.zvk"), "IN;SP1;PU0,0;PD10,10;");
+}
+
 TEST_F(Translate, FailingTranslatorReportsItsCodeAndText) {
   env.Set("FAKE_EXIT", "5");
   TranslationResult r = TranslatePlotFile(Q(input), Q(output), Q(program));

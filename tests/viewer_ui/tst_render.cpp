@@ -108,7 +108,6 @@ class RenderTest : public QObject {
     QTest::addColumn<QString>("says");
     const QString plot = WriteFixture("ok.plt", Plot);
     QTest::newRow("missing plot") << QStringList{Out + ".png", TestHome().path() + "/none.plt"} << 1 << "no such plot file";
-    QTest::newRow("not simple HPGL") << QStringList{Out + ".png", WriteFixture("full.hpgl", "DF;PA1,1;")} << 1 << "not simple HPGL";
     QTest::newRow("output folder missing") << QStringList{TestHome().path() + "/none/x.png", plot} << 1 << "cannot write";
     QTest::newRow("output is a folder") << QStringList{TestHome().path() + "/dir.png", plot} << 1 << "cannot write";
     QTest::newRow("unknown output type") << QStringList{Out + ".gif", plot} << 2 << ".png, .svg or .pdf";

@@ -142,18 +142,6 @@ class StartupTest : public QObject {
     QCOMPARE(Control<QLabel>(form, "Label14")->text(), QStringLiteral("No PlotFile"));
   }
 
-  // Until translation is available such a file is simply not shown, and
-  // Redraw must not hide the toolbar with no pass to bring it back.
-  void fileNeedingTranslationIsNotShown() {
-    TPlt form({WriteFixture("full.hpgl", "DF;PA10,10;PD100,100;")});
-    StartForm(form);
-    QVERIFY(form.State.TranslateFailed);
-    QVERIFY(!form.Timer1->isActive());
-    QTest::keyClick(&form, Qt::Key_Space);
-    QVERIFY(!form.Timer1->isActive());
-    QVERIFY(Control<QWidget>(form, "Panel3")->isVisible());
-  }
-
   // The one test that waits for the real timer: sixteen ticks of 100 ms.
   void firstPassSixteenTicksAfterStartup() {
     TPlt form({WriteFixture("first.plt", WidePlot)});

@@ -13,6 +13,10 @@ namespace {
 
 std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// The translator takes an argument beginning with "-" for options: a relative
+// name such as "-a4.plt" is passed from the root, so it stays a path.
+std::string NativeAbsolute(const QString& path) { return Native(QDir::current().absoluteFilePath(path)); }
+
 }  // namespace
 
 QString ReplaceExtension(const QString& path, const QString& extension) {
@@ -49,7 +53,7 @@ TranslationResult TranslatePlotFile(const QString& input, const QString& output,
     result.Error = QString::fromLocal8Bit(e.what());
     return result;
   }
-  result.ExitCode = ExecCaptured({translator, "-a0", Native(input), Native(output)},
+  result.ExitCode = ExecCaptured({translator, "-a0", NativeAbsolute(input), NativeAbsolute(output)},
                                  [&](const std::string& text) { result.Output = QString::fromLocal8Bit(text); });
   return result;
 }
