@@ -4,7 +4,8 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-plot="${1:-$VELLIX_ROOT/examples/pens.plt}"
+# The bundled example is full HPGL: the viewer translates it on opening.
+plot="${1:-$VELLIX_ROOT/examples/house.hpgl}"
 
 vellix_install_missing
 vellix_build
