@@ -66,6 +66,22 @@ inline int ReadChar() {
     return ReadCharSlow();
 }
 
+// The same as `for (; '0' <= c && c <= '9'; c = ReadChar()) onDigit(c); return c;` but with the
+// cursor kept in a register while the digits last in the buffer: most bytes of a plot are the
+// digits of its coordinates.
+template <typename OnDigit>
+inline int ReadDigits(int c, OnDigit onDigit) {
+    while (c >= '0' && c <= '9') {
+        onDigit(c);
+        const unsigned char* next = Input.next;
+        const unsigned char* const end = Input.end;
+        while (next != end && *next >= '0' && *next <= '9') onDigit(*next++);
+        Input.next = next;
+        c = ReadChar();
+    }
+    return c;
+}
+
 // How many bytes of the input were taken so far (zero bytes included).
 long long InputPosition();
 

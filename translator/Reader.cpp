@@ -35,7 +35,6 @@ const CommandRow CommandTable[] = {
 namespace {
 
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsBlank(int c) { return (c >= 9 && c <= 13) || c == ' '; }
 
 const CommandRow* FindCommand(const char* mnemonic) {
@@ -102,13 +101,10 @@ void ParamStart(int c) {
     if (c != '-' && c != '+') Reader.Reuse = true;
 }
 
-// Nine digits always fit in 32 bits; longer runs are converted as a double, correctly rounded.
+// Up to 18 digits the value gathered while reading is exact in 64 bits, and its conversion
+// rounds as strtod does; longer runs are converted from their text, correctly rounded.
 double IntegerDigitsValue() {
-    if (Reader.Count <= 9) {
-        std::int32_t value = 0;
-        for (std::uint16_t i = 0; i < Reader.Count; ++i) value = value * 10 + (Reader.TextBuffer[i] - '0');
-        return value;
-    }
+    if (Reader.Count <= MaxExactDigits) return static_cast<double>(Reader.DigitsValue);
     Reader.TextBuffer[Reader.Count] = '\0';
     return std::strtod(Reader.TextBuffer, nullptr);
 }
@@ -130,9 +126,15 @@ void NumberEnd(int c) {
 void IntegerPart(int c) {
     // Digits stay in this state: collected in one go, the count kept in a register meanwhile.
     std::uint16_t count = Reader.Count;
-    for (; IsDigit(c); c = ReadChar())
-        if (count < TextBufferSize) Reader.TextBuffer[count++] = static_cast<char>(c);
+    std::uint64_t value = 0;  // wraps beyond MaxExactDigits, where it is not used
+    c = ReadDigits(c, [&count, &value](int digit) {
+        if (count < TextBufferSize) {
+            Reader.TextBuffer[count++] = static_cast<char>(digit);
+            value = value * 10 + (digit - '0');
+        }
+    });
     Reader.Count = count;
+    Reader.DigitsValue = value;
     Reader.Current = static_cast<std::int16_t>(c);
     if (c == '.') {
         Reader.State = ReaderState::FractionPart;
@@ -144,9 +146,10 @@ void IntegerPart(int c) {
 
 void FractionPart(int c) {
     Param& slot = Reader.Params[Reader.ParamCount];
-    for (; IsDigit(c); c = ReadChar())
+    c = ReadDigits(c, [&slot](int digit) {
         if (slot.FractionLength < MaxFractionDigits)
-            slot.FractionDigits[slot.FractionLength++] = static_cast<char>(c);
+            slot.FractionDigits[slot.FractionLength++] = static_cast<char>(digit);
+    });
     Reader.Current = static_cast<std::int16_t>(c);
     Reader.State = ReaderState::NumberEnd;
     NumberEnd(c);

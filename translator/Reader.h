@@ -23,6 +23,7 @@ enum class ReaderState : std::uint8_t {
 constexpr std::size_t MaxParams = 4;
 constexpr std::size_t TextBufferSize = 150;
 constexpr std::size_t MaxFractionDigits = 10;
+constexpr std::size_t MaxExactDigits = 18;  // integer digits whose value fits in 63 bits
 constexpr unsigned char ETX = 3;
 
 // One numeric parameter as read. The integer part keeps the full decimal value of its digits, so
@@ -58,6 +59,7 @@ struct ReaderVars {
     std::int16_t Current = 0;   // byte 0..255 from ReadChar, or EndOfInput
     bool Reuse = false;         // the next step sees Current again
     std::uint16_t Count = 0;    // letters, digits, text characters or escape progress
+    std::uint64_t DigitsValue = 0;  // the integer digits' value, while at most MaxExactDigits
     char MnemonicBuffer[3] = {};
     char EscapeLetter = 0;
     Param Params[MaxParams] = {};

@@ -99,10 +99,40 @@ bool RoundStroke(double x0, double y0, double x1, double y1, IntSegment& segment
            OutputCoord(x1, shift.x, segment.x1) && OutputCoord(y1, shift.y, segment.y1);
 }
 
+// A point with its output coordinates: the end of the last stroke drawn. The next stroke nearly
+// always starts there, and so its start needs no second rounding.
+struct RoundedPoint {
+    FloatPoint point;
+    IntPoint output;
+    bool known = false;
+};
+RoundedPoint LastStrokeEnd;
+
+bool IsLastStrokeEnd(FloatPoint p) {
+    return LastStrokeEnd.known && p.x == LastStrokeEnd.point.x && p.y == LastStrokeEnd.point.y;
+}
+
+// RoundStroke for ends within the 32-bit range, the start taken over from the last stroke's end
+// when it is the same point.
+bool RoundPlainStroke(FloatPoint from, FloatPoint to, IntSegment& segment) {
+    const IntPoint shift = Plotter.OriginShift;
+    if (IsLastStrokeEnd(from)) {
+        segment.x0 = LastStrokeEnd.output.x;
+        segment.y0 = LastStrokeEnd.output.y;
+    } else if (!(OutputCoord(from.x, shift.x, segment.x0) &&
+                 OutputCoord(from.y, shift.y, segment.y0))) {
+        return false;
+    }
+    if (!(OutputCoord(to.x, shift.x, segment.x1) && OutputCoord(to.y, shift.y, segment.y1)))
+        return false;
+    LastStrokeEnd = {to, {segment.x1, segment.y1}, true};
+    return true;
+}
+
 // The integer stroke for the output: ends rounded, then shifted under option S. False when
 // the stroke cannot be drawn at all (an end at infinity or not a number).
 bool OutputSegment(FloatPoint from, FloatPoint to, IntSegment& segment) {
-    if (RoundStroke(from.x, from.y, to.x, to.y, segment)) return true;
+    if (RoundPlainStroke(from, to, segment)) return true;
     double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
         return false;
@@ -113,6 +143,7 @@ bool OutputSegment(FloatPoint from, FloatPoint to, IntSegment& segment) {
 
 void ResetPlotter() {
     Plotter = PlotterState{};
+    LastStrokeEnd = {};
     if (Options.ShiftOutput) Plotter.OriginShift = Paper().OriginShift;
 }
 

@@ -27,8 +27,10 @@ bool BothOutsideOneEdge(const IntSegment& s, const ClipRect& w) {
     return (x0 != 0 && x0 == x1) || (y0 != 0 && y0 == y1);
 }
 
+// Plain comparisons rather than codes: nearly every stroke is inside, and this keeps the test
+// for it short.
 bool Inside(std::int32_t x, std::int32_t y, const ClipRect& w) {
-    return ClipCode(x, w.xmin, w.xmax) == 0 && ClipCode(y, w.ymin, w.ymax) == 0;
+    return x >= w.xmin && x <= w.xmax && y >= w.ymin && y <= w.ymax;
 }
 
 // Moves one end onto an edge across axis a: t is taken as a 32-bit float, the other coordinate
@@ -52,6 +54,27 @@ void CutAlongY(IntSegment& s, bool atStart, std::int32_t edge) {
     const std::int64_t dx = std::int64_t{s.x1} - s.x0, dy = std::int64_t{s.y1} - s.y0;
     if (atStart) CutEnd(s.y0, s.x0, dy, dx, edge);
     else CutEnd(s.y1, s.x1, dy, dx, edge);
+}
+
+// A segment with an end outside the window: rejected, or cut to the part inside.
+bool CutToWindow(IntSegment& s, const ClipRect& w) {
+    if (BothOutsideOneEdge(s, w)) return false;
+    // The cuts in their fixed order; each one only while its end is still outside that edge.
+    const auto cut = [&](bool needed, void (*along)(IntSegment&, bool, std::int32_t),
+                         bool atStart, std::int32_t edge) {
+        if (!needed) return true;
+        along(s, atStart, edge);
+        return !BothOutsideOneEdge(s, w);
+    };
+    if (!cut(s.x0 < w.xmin, CutAlongX, true, w.xmin)) return false;
+    if (!cut(s.x1 < w.xmin, CutAlongX, false, w.xmin)) return false;
+    if (!cut(s.x0 > w.xmax, CutAlongX, true, w.xmax)) return false;
+    if (!cut(s.x1 > w.xmax, CutAlongX, false, w.xmax)) return false;
+    if (!cut(s.y0 < w.ymin, CutAlongY, true, w.ymin)) return false;
+    if (!cut(s.y1 < w.ymin, CutAlongY, false, w.ymin)) return false;
+    if (!cut(s.y0 > w.ymax, CutAlongY, true, w.ymax)) return false;
+    if (!cut(s.y1 > w.ymax, CutAlongY, false, w.ymax)) return false;
+    return Inside(s.x0, s.y0, w) && Inside(s.x1, s.y1, w);
 }
 
 // ---- formatting --------------------------------------------------------------------------
@@ -181,24 +204,7 @@ std::int32_t RoundCoord(float v) {
 }
 
 bool ClipSegment(IntSegment& s, const ClipRect& w) {
-    if (Inside(s.x0, s.y0, w) && Inside(s.x1, s.y1, w)) return true;
-    if (BothOutsideOneEdge(s, w)) return false;
-    // The cuts in their fixed order; each one only while its end is still outside that edge.
-    const auto cut = [&](bool needed, void (*along)(IntSegment&, bool, std::int32_t),
-                         bool atStart, std::int32_t edge) {
-        if (!needed) return true;
-        along(s, atStart, edge);
-        return !BothOutsideOneEdge(s, w);
-    };
-    if (!cut(s.x0 < w.xmin, CutAlongX, true, w.xmin)) return false;
-    if (!cut(s.x1 < w.xmin, CutAlongX, false, w.xmin)) return false;
-    if (!cut(s.x0 > w.xmax, CutAlongX, true, w.xmax)) return false;
-    if (!cut(s.x1 > w.xmax, CutAlongX, false, w.xmax)) return false;
-    if (!cut(s.y0 < w.ymin, CutAlongY, true, w.ymin)) return false;
-    if (!cut(s.y1 < w.ymin, CutAlongY, false, w.ymin)) return false;
-    if (!cut(s.y0 > w.ymax, CutAlongY, true, w.ymax)) return false;
-    if (!cut(s.y1 > w.ymax, CutAlongY, false, w.ymax)) return false;
-    return Inside(s.x0, s.y0, w) && Inside(s.x1, s.y1, w);
+    return (Inside(s.x0, s.y0, w) && Inside(s.x1, s.y1, w)) || CutToWindow(s, w);
 }
 
 bool BeginOutputAt(IntPoint start) {
