@@ -123,8 +123,16 @@ void NumberEnd(int c) {
     Execute(c);
 }
 
-void IntegerPart(int c) {
-    // Digits stay in this state: collected in one go, the count kept in a register meanwhile.
+// The character the next step works on: the current one again when the reuse flag is set.
+int NextCharacter() {
+    if (!Reader.Reuse) Reader.Current = static_cast<std::int16_t>(ReadChar());
+    Reader.Reuse = false;
+    return Reader.Current;
+}
+
+// Digits stay in this state: collected in one go, the count kept in a register meanwhile.
+// Returns the character after them.
+int IntegerDigits(int c) {
     std::uint16_t count = Reader.Count;
     std::uint64_t value = 0;  // wraps beyond MaxExactDigits, where it is not used
     c = ReadDigits(c, [&count, &value](int digit) {
@@ -136,12 +144,24 @@ void IntegerPart(int c) {
     Reader.Count = count;
     Reader.DigitsValue = value;
     Reader.Current = static_cast<std::int16_t>(c);
-    if (c == '.') {
-        Reader.State = ReaderState::FractionPart;
-        return;
+    return c;
+}
+
+void IntegerPart(int c) {
+    // From one number of a list to the next (and from pair to pair) the steps come back here:
+    // while the next step is this state again, it is taken in this loop, exactly as the
+    // reading loop would take it, but without a trip through its dispatch.
+    for (;;) {
+        c = IntegerDigits(c);
+        if (c == '.') {
+            Reader.State = ReaderState::FractionPart;
+            return;
+        }
+        Reader.State = ReaderState::NumberEnd;
+        NumberEnd(c);
+        if (Reader.State != ReaderState::IntegerPart) return;
+        c = NextCharacter();
     }
-    Reader.State = ReaderState::NumberEnd;
-    NumberEnd(c);
 }
 
 void FractionPart(int c) {
@@ -263,11 +283,7 @@ void ResetReader() { Reader = ReaderVars{}; }
 
 void RunReader() {
     ShowProgress();
-    while (Reader.State != ReaderState::Finished) {
-        if (!Reader.Reuse) Reader.Current = static_cast<std::int16_t>(ReadChar());
-        Reader.Reuse = false;
-        Step(Reader.Current);
-    }
+    while (Reader.State != ReaderState::Finished) Step(NextCharacter());
     ShowProgress();
 }
 
