@@ -104,7 +104,8 @@ void ParamStart(int c) {
 // Up to 18 digits the value gathered while reading is exact in 64 bits, and its conversion
 // rounds as strtod does; longer runs are converted from their text, correctly rounded.
 double IntegerDigitsValue() {
-    if (Reader.Count <= MaxExactDigits) return static_cast<double>(Reader.DigitsValue);
+    if (Reader.Count <= MaxExactDigits)
+        return static_cast<double>(static_cast<std::int64_t>(Reader.DigitsValue));
     Reader.TextBuffer[Reader.Count] = '\0';
     return std::strtod(Reader.TextBuffer, nullptr);
 }

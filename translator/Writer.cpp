@@ -94,10 +94,27 @@ constexpr auto DigitPairs = [] {
     return pairs;
 }();
 
-int DigitCount(std::uint32_t v) {
-    int n = 1;
-    for (; v >= 100; v /= 100) n += 2;
-    return v >= 10 ? n + 1 : n;
+// One or two digits (v < 100).
+char* AppendSmall(char* p, std::uint32_t v) {
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    std::memcpy(p, &DigitPairs[2 * v], 2);
+    return p + 2;
+}
+
+// Exactly two digits, a leading zero included (v < 100).
+char* AppendPair(char* p, std::uint32_t v) {
+    std::memcpy(p, &DigitPairs[2 * v], 2);
+    return p + 2;
+}
+
+// The digits from the front, two at a time after the leading one or two: no count of the
+// digits beforehand, and no loop whose length the predictor has to guess.
+char* AppendDigits(char* p, std::uint32_t v) {
+    if (v < 100) return AppendSmall(p, v);
+    return AppendPair(AppendDigits(p, v / 100), v % 100);
 }
 
 char* AppendInt(char* p, std::int32_t value) {
@@ -106,21 +123,7 @@ char* AppendInt(char* p, std::int32_t value) {
         *p++ = '-';
         v = 0u - v;
     }
-    // Written from the last digit back, straight into place.
-    char* const end = p + DigitCount(v);
-    char* d = end;
-    for (; v >= 100; v /= 100) {
-        d -= 2;
-        d[0] = DigitPairs[2 * (v % 100)];
-        d[1] = DigitPairs[2 * (v % 100) + 1];
-    }
-    if (v >= 10) {
-        d[-2] = DigitPairs[2 * v];
-        d[-1] = DigitPairs[2 * v + 1];
-    } else {
-        d[-1] = static_cast<char>('0' + v);
-    }
-    return end;
+    return AppendDigits(p, v);
 }
 
 // A "," before a value, left out where the value's own "-" separates it.
