@@ -132,7 +132,8 @@ bool RoundPlainStroke(FloatPoint from, FloatPoint to, IntSegment& segment) {
 // The integer stroke for the output: ends rounded, then shifted under option S. False when
 // the stroke cannot be drawn at all (an end at infinity or not a number).
 bool OutputSegment(FloatPoint from, FloatPoint to, IntSegment& segment) {
-    if (RoundPlainStroke(from, to, segment)) return true;
+    if (RoundPlainStroke(from, to, segment)) [[likely]]
+        return true;
     double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
         return false;

@@ -84,6 +84,13 @@ char* AppendText(char* p, const char* text) {
     return p;
 }
 
+// A fixed word: its length is known, so it is copied at once.
+template <std::size_t N>
+char* AppendWord(char* p, const char (&word)[N]) {
+    std::memcpy(p, word, N - 1);
+    return p + (N - 1);
+}
+
 // "00" .. "99": numbers are written two digits at a time, one of the writer's hot spots.
 constexpr auto DigitPairs = [] {
     std::array<char, 200> pairs{};
@@ -111,9 +118,12 @@ char* AppendPair(char* p, std::uint32_t v) {
 }
 
 // The digits from the front, two at a time after the leading one or two: no count of the
-// digits beforehand, and no loop whose length the predictor has to guess.
+// digits beforehand, and no loop whose length the predictor has to guess. Numbers of up to
+// six digits, every coordinate inside the paper among them, need no recursion.
 char* AppendDigits(char* p, std::uint32_t v) {
     if (v < 100) return AppendSmall(p, v);
+    if (v < 10000) return AppendPair(AppendSmall(p, v / 100), v % 100);
+    if (v < 1000000) return AppendPair(AppendPair(AppendSmall(p, v / 10000), v / 100 % 100), v % 100);
     return AppendPair(AppendDigits(p, v / 100), v % 100);
 }
 
@@ -133,9 +143,9 @@ char* AppendSigned(char* p, std::int32_t value) {
 }
 
 char* AppendArc(char* p, const ArcRecord& arc) {
-    p = AppendText(p, "PD");
+    p = AppendWord(p, "PD");
     p = AppendText(p, Writer.Terminator);
-    p = AppendText(p, "AA");
+    p = AppendWord(p, "AA");
     p = AppendInt(p, arc.CentreRounded.x);
     p = AppendSigned(p, arc.CentreRounded.y);
     if (arc.Sweep >= 0) *p++ = ',';
@@ -148,15 +158,15 @@ char* FormatNormal(char* p, const OutputRecord& r) {
     switch (r.Kind) {
     case RecordMove:
     case RecordDraw:
-        p = AppendText(p, r.Kind == RecordMove ? "PU" : "PD");
+        p = AppendWord(p, r.Kind == RecordMove ? "PU" : "PD");
         p = AppendInt(p, r.X);
         *p++ = ',';
         p = AppendInt(p, r.Y);
-        return AppendText(p, ";");
+        return AppendWord(p, ";");
     case RecordPen:
-        p = AppendText(p, "SP");
+        p = AppendWord(p, "SP");
         p = AppendInt(p, r.Pen);
-        return AppendText(p, ";");
+        return AppendWord(p, ";");
     default:
         return p;
     }
@@ -166,7 +176,7 @@ char* FormatNormal(char* p, const OutputRecord& r) {
 char* FormatCompact(char* p, const OutputRecord& r) {
     switch (r.Kind) {
     case RecordMove:
-        p = AppendText(p, "PUPA");
+        p = AppendWord(p, "PUPA");
         p = AppendInt(p, r.X);
         p = AppendSigned(p, r.Y);
         Writer.CompactLastPoint = {r.X, r.Y};
@@ -177,7 +187,7 @@ char* FormatCompact(char* p, const OutputRecord& r) {
         const auto dy = static_cast<std::int32_t>(std::int64_t{r.Y} - Writer.CompactLastPoint.y);
         Writer.CompactLastPoint = {r.X, r.Y};
         if (Writer.CompactStart) {
-            p = AppendText(p, "PDPR");
+            p = AppendWord(p, "PDPR");
             p = AppendInt(p, dx);
         } else {
             p = AppendSigned(p, dx);
@@ -186,7 +196,7 @@ char* FormatCompact(char* p, const OutputRecord& r) {
         return AppendSigned(p, dy);
     }
     case RecordPen:
-        p = AppendText(p, "SP");
+        p = AppendWord(p, "SP");
         p = AppendInt(p, r.Pen);
         Writer.CompactStart = true;
         return p;
@@ -246,15 +256,15 @@ std::size_t FormatRecord(const OutputRecord& r, char* text) {
     char* p = text;
     switch (r.Kind) {
     case RecordInit:
-        p = AppendText(p, "IN");
+        p = AppendWord(p, "IN");
         p = AppendText(p, Writer.Terminator);
         break;
     case RecordPageEnd:
-        p = AppendText(p, "PU0,0");
+        p = AppendWord(p, "PU0,0");
         p = AppendText(p, Writer.Terminator);
-        p = AppendText(p, "SP0");
+        p = AppendWord(p, "SP0");
         p = AppendText(p, Writer.Terminator);
-        p = AppendText(p, "PG;");
+        p = AppendWord(p, "PG;");
         break;
     case RecordMove:
     case RecordDraw:
