@@ -269,12 +269,8 @@ void HandlePD() {
 
 void HandlePG() { EndPage(); }
 
-void PlotSegment(FloatPoint point, int pen) {
-    if (pen == 1 && Plotter.SelectedPen > 0) {
-        IntSegment segment;
-        if (OutputSegment(Plotter.PenPosition, point, segment) &&
-            ClipSegment(segment, Plotter.ClipWindow))
-            EmitSegment(segment);
-    }
-    Plotter.PenPosition = point;
+void DrawStroke(FloatPoint from, FloatPoint to) {
+    IntSegment segment;
+    if (OutputSegment(from, to, segment) && ClipSegment(segment, Plotter.ClipWindow))
+        EmitSegment(segment);
 }

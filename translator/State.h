@@ -58,6 +58,13 @@ void HandlePG();  // also AF and NR
 // UserFactor and UserOffset from P1, P2, UserMin and UserMax.
 void ComputeUserScaling();
 
+// The part of the stroke from `from` to `to` that can be seen: rounded, clipped and written.
+void DrawStroke(FloatPoint from, FloatPoint to);
+
 // One stroke (pen 1) or move (pen 0) from PenPosition to `point`; PenPosition becomes the
-// point whatever is drawn. Used by PlotTo, labels and native arcs.
-void PlotSegment(FloatPoint point, int pen);
+// point whatever is drawn. Used by PlotTo, labels and native arcs. Inline, because half of
+// the calls (the gaps of dashed lines) only move the pen.
+inline void PlotSegment(FloatPoint point, int pen) {
+    if (pen == 1 && Plotter.SelectedPen > 0) DrawStroke(Plotter.PenPosition, point);
+    Plotter.PenPosition = point;
+}
