@@ -1,6 +1,7 @@
 // An export pass over 10 MB of simple HPGL (target: at most 300 ms), with the
-// format ratio of an A4-to-A3 export. Timed twice: writing only, and writing
-// while drawing into a 1024x768 image as the form does.
+// format ratio of an A4-to-A3 export. Timed three times: writing only, and
+// writing while drawing into a 1024x768 image, through the QPainter canvas
+// and through the raster canvas the form uses.
 
 #include <QImage>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <fstream>
 
 #include "PainterCanvas.h"
+#include "RasterCanvas.h"
 #include "Plott.h"
 #include "ViewTransform.h"
 #include "viewer_plot_gen.h"
@@ -46,6 +48,11 @@ int main() {
     PainterCanvas canvas(&painter);
     exportPass(canvas);
   });
+  const auto rasterDrawing = TimeRuns(Runs, [&] {
+    image.fill(Qt::white);
+    RasterCanvas canvas(&image);
+    exportPass(canvas);
+  });
   const auto written = std::filesystem::file_size(output);
   std::filesystem::remove(input);
   std::filesystem::remove(output);
@@ -53,7 +60,9 @@ int main() {
   std::printf("export pass: %zu bytes in, %ju bytes out, %zu pen commands, %d runs each%s\n", plot.text.size(),
               static_cast<std::uintmax_t>(written), plot.penCommands, Runs, allFinished ? "" : "  NOT FINISHED");
   PrintTimings("writing only", writing);
-  PrintTimings("writing and drawing", drawing);
-  std::printf("  target: writing only <= 300 ms\n");
+  PrintTimings("writing, drawing (QPainter)", drawing);
+  PrintTimings("writing, drawing (raster, form)", rasterDrawing);
+  std::printf("  target <= 300 ms; cpu medians: writing only %.1f ms, the form's export pass %.1f ms\n",
+              writing.CpuMedian(), rasterDrawing.CpuMedian());
   return allFinished ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // A screen pass over 1 MB of simple HPGL into a 1024x768 image, beside the
 // time QPainter alone needs for the same lines (the floor). Targets: at most
-// 1.5 times the floor, and at most 30 ms.
+// 1.5 times the floor, and at most 30 ms. The form's pass draws through the
+// raster canvas; the QPainter canvas (printing, SVG, PDF) is timed beside it,
+// and the two pictures are compared pixel by pixel.
 
 #include <QImage>
 #include <QPainter>
@@ -10,6 +12,7 @@
 #include <fstream>
 
 #include "PainterCanvas.h"
+#include "RasterCanvas.h"
 #include "Plott.h"
 #include "ViewTransform.h"
 #include "viewer_plot_gen.h"
@@ -42,6 +45,18 @@ std::vector<Stroke> DeviceStrokes(const std::string& text, long double scale) {
     at = to;
   }
   return strokes;
+}
+
+// Pixels where two pictures differ, and pixels painted in the first.
+std::pair<long long, long long> Compare(const QImage& a, const QImage& b) {
+  long long differing = 0, painted = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      differing += a.pixel(x, y) != b.pixel(x, y);
+      painted += a.pixel(x, y) != qRgb(255, 255, 255);
+    }
+  }
+  return {differing, painted};
 }
 
 }  // namespace
@@ -86,6 +101,17 @@ int main() {
     }
   });
 
+  // The raster canvas on the same lines.
+  const auto rasterLines = TimeRuns(Runs, [&] {
+    image.fill(Qt::white);
+    RasterCanvas canvas(&image);
+    for (const Stroke& s : strokes) {
+      canvas.SetPenColor(s.color);
+      canvas.MoveTo(s.line.x1(), s.line.y1());
+      canvas.LineTo(s.line.x2(), s.line.y2());
+    }
+  });
+
   ViewerState state;
   state.ScaleFactor = scale;
   int messages = 0;
@@ -102,7 +128,15 @@ int main() {
     PainterCanvas canvas(&painter);
     result = DoPlot(state, QString::fromStdString(path), canvas, Width, Height, hooks);
   });
+  const QImage painterPicture = image.copy();
+  PlotResult rasterResult;
+  const auto rasterPass = TimeRuns(Runs, [&] {
+    image.fill(Qt::white);
+    RasterCanvas canvas(&image);
+    rasterResult = DoPlot(state, QString::fromStdString(path), canvas, Width, Height, hooks);
+  });
   std::filesystem::remove(path);
+  const auto [differing, painted] = Compare(painterPicture, image);
 
   long long pixels = 0;  // what the rasteriser has to fill: the floor grows with it
   for (const Stroke& s : strokes) pixels += std::max(std::abs(s.line.dx()), std::abs(s.line.dy()));
@@ -111,10 +145,16 @@ int main() {
   PrintTimings("QPainter floor (drawLines)", floor);
   PrintTimings("QPainter, one drawLine each", perLine);
   PrintTimings("DoPlot, no painter", reading);
+  PrintTimings("RasterCanvas, lines alone", rasterLines);
   PrintTimings("DoPlot + PainterCanvas", pass);
-  std::printf("  pass %s; cpu medians: pass / floor = %.2f [target <= 1.5], pass %.2f ms [target <= 30 ms]\n",
-              result.End == PlotEnd::Finished ? "finished" : "NOT FINISHED", pass.CpuMedian() / floor.CpuMedian(),
-              pass.CpuMedian());
-  std::printf("  messages let through %d times in %d drawing passes\n", messages, Runs);
-  return result.End == PlotEnd::Finished ? 0 : 1;
+  PrintTimings("DoPlot + RasterCanvas (form)", rasterPass);
+  const bool finished = result.End == PlotEnd::Finished && rasterResult.End == PlotEnd::Finished;
+  std::printf("  passes %s; cpu medians: form's pass / floor = %.2f [target <= 1.5], form's pass %.2f ms "
+              "[target <= 30 ms]; QPainter pass / floor = %.2f\n",
+              finished ? "finished" : "NOT FINISHED", rasterPass.CpuMedian() / floor.CpuMedian(),
+              rasterPass.CpuMedian(), pass.CpuMedian() / floor.CpuMedian());
+  std::printf("  pictures of the two canvases differ in %lld of %lld painted pixels (%.3f%%)\n", differing, painted,
+              100.0 * static_cast<double>(differing) / static_cast<double>(painted));
+  std::printf("  messages let through %d times in %d drawing passes\n", messages, 2 * Runs);
+  return finished ? 0 : 1;
 }

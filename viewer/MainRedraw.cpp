@@ -10,6 +10,7 @@
 #include "Main.h"
 #include "ui_Plt.h"
 #include "Plott.h"
+#include "RasterCanvas.h"
 #include "ViewTransform.h"
 
 namespace {
@@ -77,8 +78,6 @@ PlotResult TPlt::RunScreenPass() {
   canvas_.fill(Qt::white);
 
   passRunning_ = true;
-  QPainter painter(&canvas_);
-  penCanvas_.Attach(&painter);
   QElapsedTimer sinceRepaint;
   sinceRepaint.start();
   PlotHooks hooks;
@@ -89,9 +88,24 @@ PlotResult TPlt::RunScreenPass() {
     }
     QCoreApplication::processEvents();
   };
-  const PlotResult result = DoPlot(State, State.CurrentFile, penCanvas_, width(), height(), hooks);
-  penCanvas_.Attach(nullptr);
-  painter.end();
+  PlotResult result;
+  RasterCanvas raster;
+  if (ratio == 1.0 && raster.Attach(&canvas_)) {
+    // One-pixel lines straight into the image, several times faster than
+    // QPainter; the raster canvas takes the form canvas's pen over for the
+    // pass and hands it back.
+    raster.SetPenColor(penCanvas_.PenColor());
+    raster.MoveTo(penCanvas_.PenPosition().x(), penCanvas_.PenPosition().y());
+    result = DoPlot(State, State.CurrentFile, raster, width(), height(), hooks);
+    penCanvas_.SetPenColor(raster.PenColor());
+    penCanvas_.MoveTo(raster.PenPosition().x(), raster.PenPosition().y());
+  } else {
+    // On a high-density screen QPainter scales the pen with the picture.
+    QPainter painter(&canvas_);
+    penCanvas_.Attach(&painter);
+    result = DoPlot(State, State.CurrentFile, penCanvas_, width(), height(), hooks);
+    penCanvas_.Attach(nullptr);
+  }
   passRunning_ = false;
   return result;
 }

@@ -108,6 +108,8 @@ struct LineCase {
   Pixels expected;
 };
 
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
 class RasterLineTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(RasterLineTest, PaintsTheExpectedPixels) {
