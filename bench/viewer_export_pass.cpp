@@ -61,7 +61,7 @@ int main() {
               static_cast<std::uintmax_t>(written), plot.penCommands, Runs, allFinished ? "" : "  NOT FINISHED");
   PrintTimings("writing only", writing);
   PrintTimings("writing, drawing (QPainter)", drawing);
-  PrintTimings("writing, drawing (raster, form)", rasterDrawing);
+  PrintTimings("writing, drawing (raster)", rasterDrawing);
   std::printf("  target <= 300 ms; cpu medians: writing only %.1f ms, the form's export pass %.1f ms\n",
               writing.CpuMedian(), rasterDrawing.CpuMedian());
   return allFinished ? 0 : 1;
