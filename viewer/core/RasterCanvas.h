@@ -27,7 +27,8 @@ class RasterCanvas final : public PlotCanvas {
   // Draws into `image` from now on. Only 32-bit RGB images (RGB32, ARGB32,
   // ARGB32_Premultiplied) can be drawn into; with any other, or nullptr, the
   // canvas draws nothing but the pen still moves. Returns whether it draws.
-  // The image must outlive the attachment and keep its size and format.
+  // Coordinates are the image's own pixels: its device pixel ratio is not
+  // applied. The image must outlive the attachment and keep its size and format.
   bool Attach(QImage* image);
   QPoint PenPosition() const { return QPoint(x_, y_); }
 
