@@ -117,14 +117,21 @@ char* AppendPair(char* p, std::uint32_t v) {
     return p + 2;
 }
 
-// The digits from the front, two at a time after the leading one or two: no count of the
-// digits beforehand, and no loop whose length the predictor has to guess. Numbers of up to
-// six digits, every coordinate inside the paper among them, need no recursion.
-char* AppendDigits(char* p, std::uint32_t v) {
+// Up to four digits (v < 10000).
+char* AppendUpToFour(char* p, std::uint32_t v) {
     if (v < 100) return AppendSmall(p, v);
-    if (v < 10000) return AppendPair(AppendSmall(p, v / 100), v % 100);
-    if (v < 1000000) return AppendPair(AppendPair(AppendSmall(p, v / 10000), v / 100 % 100), v % 100);
-    return AppendPair(AppendDigits(p, v / 100), v % 100);
+    return AppendPair(AppendSmall(p, v / 100), v % 100);
+}
+
+// Exactly four digits, leading zeros included (v < 10000).
+char* AppendFour(char* p, std::uint32_t v) { return AppendPair(AppendPair(p, v / 100), v % 100); }
+
+// The digits from the front, two at a time after the leading one or two: no count of the
+// digits beforehand, and no loop whose length the predictor has to guess.
+char* AppendDigits(char* p, std::uint32_t v) {
+    if (v < 10000) return AppendUpToFour(p, v);
+    if (v < 100000000) return AppendFour(AppendUpToFour(p, v / 10000), v % 10000);
+    return AppendFour(AppendFour(AppendSmall(p, v / 100000000), v / 10000 % 10000), v % 10000);
 }
 
 char* AppendInt(char* p, std::int32_t value) {
@@ -142,67 +149,12 @@ char* AppendSigned(char* p, std::int32_t value) {
     return AppendInt(p, value);
 }
 
-char* AppendArc(char* p, const ArcRecord& arc) {
-    p = AppendWord(p, "PD");
-    p = AppendText(p, Writer.Terminator);
-    p = AppendWord(p, "AA");
-    p = AppendInt(p, arc.CentreRounded.x);
-    p = AppendSigned(p, arc.CentreRounded.y);
-    if (arc.Sweep >= 0) *p++ = ',';
-    // Any float fits: at most 39 digits, sign, point and one decimal.
-    p += std::snprintf(p, 48, "%.1f", static_cast<double>(arc.Sweep));
-    return AppendText(p, Writer.Terminator);
-}
-
-char* FormatNormal(char* p, const OutputRecord& r) {
-    switch (r.Kind) {
-    case RecordMove:
-    case RecordDraw:
-        p = AppendWord(p, r.Kind == RecordMove ? "PU" : "PD");
-        p = AppendInt(p, r.X);
-        *p++ = ',';
-        p = AppendInt(p, r.Y);
-        return AppendWord(p, ";");
-    case RecordPen:
-        p = AppendWord(p, "SP");
-        p = AppendInt(p, r.Pen);
-        return AppendWord(p, ";");
-    default:
-        return p;
-    }
-}
-
-// Compact form: a move or pen change opens a relative group that the following draws extend.
-char* FormatCompact(char* p, const OutputRecord& r) {
-    switch (r.Kind) {
-    case RecordMove:
-        p = AppendWord(p, "PUPA");
-        p = AppendInt(p, r.X);
-        p = AppendSigned(p, r.Y);
-        Writer.CompactLastPoint = {r.X, r.Y};
-        Writer.CompactStart = true;
-        return p;
-    case RecordDraw: {
-        const auto dx = static_cast<std::int32_t>(std::int64_t{r.X} - Writer.CompactLastPoint.x);
-        const auto dy = static_cast<std::int32_t>(std::int64_t{r.Y} - Writer.CompactLastPoint.y);
-        Writer.CompactLastPoint = {r.X, r.Y};
-        if (Writer.CompactStart) {
-            p = AppendWord(p, "PDPR");
-            p = AppendInt(p, dx);
-        } else {
-            p = AppendSigned(p, dx);
-        }
-        Writer.CompactStart = false;
-        return AppendSigned(p, dy);
-    }
-    case RecordPen:
-        p = AppendWord(p, "SP");
-        p = AppendInt(p, r.Pen);
-        Writer.CompactStart = true;
-        return p;
-    default:
-        return p;
-    }
+// "x,y;" of a Move or Draw in the normal form: both separators always written.
+char* AppendPoint(char* p, std::int32_t x, std::int32_t y) {
+    p = AppendInt(p, x);
+    *p++ = ',';
+    p = AppendInt(p, y);
+    return AppendWord(p, ";");
 }
 
 }  // namespace
@@ -252,42 +204,75 @@ void EmitSegment(const IntSegment& s) {
     WriteRecord({RecordDraw, 0, end.x, end.y});
 }
 
-std::size_t FormatRecord(const OutputRecord& r, char* text) {
-    char* p = text;
-    switch (r.Kind) {
-    case RecordInit:
-        p = AppendWord(p, "IN");
-        p = AppendText(p, Writer.Terminator);
-        break;
-    case RecordPageEnd:
-        p = AppendWord(p, "PU0,0");
-        p = AppendText(p, Writer.Terminator);
-        p = AppendWord(p, "SP0");
-        p = AppendText(p, Writer.Terminator);
-        p = AppendWord(p, "PG;");
-        break;
-    case RecordMove:
-    case RecordDraw:
-    case RecordPen:
-        p = Writer.CompactOutput ? FormatCompact(p, r) : FormatNormal(p, r);
-        break;
-    case RecordArc:
-        p = AppendArc(p, *r.Arc);
-        if (Writer.CompactOutput) {
-            Writer.CompactLastPoint = r.Arc->EndRounded;
-            Writer.CompactStart = true;
-        }
-        break;
-    case RecordEnd:
-        break;
-    default:
-        Fatal(ExitBadRecordKind, r.Kind);
+// ---- the text of each record kind ------------------------------------------------------
+// Compact form: a move or pen change opens a relative group that the following draws extend.
+
+char* FormatInit(char* p) { return AppendText(AppendWord(p, "IN"), Writer.Terminator); }
+
+char* FormatPageEnd(char* p) {
+    p = AppendText(AppendWord(p, "PU0,0"), Writer.Terminator);
+    p = AppendText(AppendWord(p, "SP0"), Writer.Terminator);
+    return AppendWord(p, "PG;");
+}
+
+char* FormatMove(char* p, std::int32_t x, std::int32_t y) {
+    if (!Writer.CompactOutput) return AppendPoint(AppendWord(p, "PU"), x, y);
+    p = AppendSigned(AppendInt(AppendWord(p, "PUPA"), x), y);
+    Writer.CompactLastPoint = {x, y};
+    Writer.CompactStart = true;
+    return p;
+}
+
+char* FormatDraw(char* p, std::int32_t x, std::int32_t y) {
+    if (!Writer.CompactOutput) return AppendPoint(AppendWord(p, "PD"), x, y);
+    const auto dx = static_cast<std::int32_t>(std::int64_t{x} - Writer.CompactLastPoint.x);
+    const auto dy = static_cast<std::int32_t>(std::int64_t{y} - Writer.CompactLastPoint.y);
+    Writer.CompactLastPoint = {x, y};
+    p = Writer.CompactStart ? AppendInt(AppendWord(p, "PDPR"), dx) : AppendSigned(p, dx);
+    Writer.CompactStart = false;
+    return AppendSigned(p, dy);
+}
+
+char* FormatPen(char* p, std::int8_t pen) {
+    p = AppendInt(AppendWord(p, "SP"), pen);
+    if (!Writer.CompactOutput) return AppendWord(p, ";");
+    Writer.CompactStart = true;
+    return p;
+}
+
+char* FormatArc(char* p, const ArcRecord& arc) {
+    p = AppendText(AppendWord(p, "PD"), Writer.Terminator);
+    p = AppendSigned(AppendInt(AppendWord(p, "AA"), arc.CentreRounded.x), arc.CentreRounded.y);
+    if (arc.Sweep >= 0) *p++ = ',';
+    // Any float fits: at most 39 digits, sign, point and one decimal.
+    p += std::snprintf(p, 48, "%.1f", static_cast<double>(arc.Sweep));
+    p = AppendText(p, Writer.Terminator);
+    if (Writer.CompactOutput) {
+        Writer.CompactLastPoint = arc.EndRounded;
+        Writer.CompactStart = true;
     }
-    return static_cast<std::size_t>(p - text);
+    return p;
+}
+
+std::size_t FormatRecord(const OutputRecord& record, char* text) {
+    char* end = text;
+    switch (record.Kind) {
+    case RecordInit: end = FormatInit(text); break;
+    case RecordPageEnd: end = FormatPageEnd(text); break;
+    case RecordMove: end = FormatMove(text, record.X, record.Y); break;
+    case RecordDraw: end = FormatDraw(text, record.X, record.Y); break;
+    case RecordPen: end = FormatPen(text, record.Pen); break;
+    case RecordArc: end = FormatArc(text, *record.Arc); break;
+    case RecordEnd: break;
+    default: Fatal(ExitBadRecordKind, record.Kind);
+    }
+    return static_cast<std::size_t>(end - text);
 }
 
 // Formatted in place at the end of the output: a record is written once, never copied.
-void WriteRecord(const OutputRecord& r) { CommitText(FormatRecord(r, ReserveText(RecordTextSize))); }
+void WriteRecord(const OutputRecord& record) {
+    CommitText(FormatRecord(record, ReserveText(RecordTextSize)));
+}
 
 void SetWriterMode(bool compact) {
     Writer = WriterState{};
