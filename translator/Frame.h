@@ -66,16 +66,20 @@ inline int ReadChar() {
     return ReadCharSlow();
 }
 
-// The same as `for (; '0' <= c && c <= '9'; c = ReadChar()) onDigit(c); return c;` but with the
-// cursor kept in a register while the digits last in the buffer: most bytes of a plot are the
-// digits of its coordinates.
+// The same as `for (; '0' <= c && c <= '9'; c = ReadChar()) onDigit(c - '0'); return c;` but
+// with the cursor kept in a register while the digits last in the buffer: most bytes of a plot
+// are the digits of its coordinates.
 template <typename OnDigit>
 inline int ReadDigits(int c, OnDigit onDigit) {
     while (c >= '0' && c <= '9') {
-        onDigit(c);
+        onDigit(static_cast<unsigned>(c - '0'));
         const unsigned char* next = Input.next;
         const unsigned char* const end = Input.end;
-        while (next != end && *next >= '0' && *next <= '9') onDigit(*next++);
+        for (; next != end; ++next) {
+            const unsigned digit = *next - unsigned{'0'};  // any other byte wraps above 9
+            if (digit > 9) break;
+            onDigit(digit);
+        }
         Input.next = next;
         c = ReadChar();
     }

@@ -131,16 +131,28 @@ int NextCharacter() {
     return Reader.Current;
 }
 
+// The text of the integer digits is needed only by a number too long for DigitsValue, so it is
+// written when a number grows that long: its digits so far from their value (leading zeros
+// included), then each further digit while there is room; later ones are dropped. `count`
+// includes `digit`.
+void KeepLongDigit(std::uint16_t& count, std::uint64_t value, unsigned digit) {
+    if (count == MaxExactDigits + 1) {
+        std::uint64_t first = value / 10;  // the digits before this one, below 10^18
+        for (std::size_t i = MaxExactDigits; i-- > 0; first /= 10)
+            Reader.TextBuffer[i] = static_cast<char>('0' + first % 10);
+    }
+    if (count <= TextBufferSize) Reader.TextBuffer[count - 1] = static_cast<char>('0' + digit);
+    else count = TextBufferSize;
+}
+
 // Digits stay in this state: collected in one go, the count kept in a register meanwhile.
 // Returns the character after them.
 int IntegerDigits(int c) {
     std::uint16_t count = Reader.Count;
-    std::uint64_t value = 0;  // wraps beyond MaxExactDigits, where it is not used
-    c = ReadDigits(c, [&count, &value](int digit) {
-        if (count < TextBufferSize) {
-            Reader.TextBuffer[count++] = static_cast<char>(digit);
-            value = value * 10 + (digit - '0');
-        }
+    std::uint64_t value = 0;  // wraps beyond MaxExactDigits + 1 digits, where it is not used
+    c = ReadDigits(c, [&count, &value](unsigned digit) {
+        value = value * 10 + digit;
+        if (++count > MaxExactDigits) KeepLongDigit(count, value, digit);
     });
     Reader.Count = count;
     Reader.DigitsValue = value;
@@ -167,9 +179,9 @@ void IntegerPart(int c) {
 
 void FractionPart(int c) {
     Param& slot = Reader.Params[Reader.ParamCount];
-    c = ReadDigits(c, [&slot](int digit) {
+    c = ReadDigits(c, [&slot](unsigned digit) {
         if (slot.FractionLength < MaxFractionDigits)
-            slot.FractionDigits[slot.FractionLength++] = static_cast<char>(digit);
+            slot.FractionDigits[slot.FractionLength++] = static_cast<char>('0' + digit);
     });
     Reader.Current = static_cast<std::int16_t>(c);
     Reader.State = ReaderState::NumberEnd;
