@@ -12,6 +12,7 @@
 
 #include "PainterCanvas.h"
 #include "Plott.h"
+#include "RasterCanvas.h"
 #include "RegFType.h"
 #include "Translation.h"
 #include "ViewTransform.h"
@@ -77,10 +78,12 @@ bool PaintInto(const RenderRequest& request, const QString& plotData, QPaintDevi
 bool WriteOutput(const RenderRequest& request, const QString& plotData, OutputKind kind, QSaveFile& file) {
   switch (kind) {
     case OutputKind::Png: {
+      // The same pixels as the screen: lines walked straight into the image.
       QImage image(request.Size, QImage::Format_RGB32);
-      QPainter painter(&image);
-      DrawPlot(request, plotData, painter);
-      painter.end();
+      image.fill(Qt::white);
+      ViewerState state = RenderState(request);
+      RasterCanvas canvas(&image);
+      DoPlot(state, plotData, canvas, request.Size.width(), request.Size.height(), PlotHooks{});
       return image.save(&file, "PNG");
     }
     case OutputKind::Svg: {
