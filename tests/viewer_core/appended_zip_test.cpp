@@ -26,7 +26,7 @@ const std::string Payload = "#!/bin/sh\necho translator \"$@\"\n" + std::string(
 
 std::string ExtractToString(const std::string& path) {
   AppendedZip zip(path);
-  ScratchDir out;
+  TempFolder out;
   std::string target = out / "member";
   {
     std::ofstream create(target);
@@ -50,7 +50,7 @@ class OffsetTest : public ::testing::TestWithParam<OffsetCase> {};
 
 TEST_P(OffsetTest, FindsAndExtractsTheTranslator) {
   const OffsetCase& c = GetParam();
-  ScratchDir dir;
+  TempFolder dir;
   std::vector<Member> members = {{"readme.txt", "other member", c.deflate},
                                  {TranslatorName, Payload, c.deflate}};
   zip_builder::WriteFile(dir / "vellix", zip_builder::Program(Image, members, c.offsets, c.comment));
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OffsetTest,
 // Offsets counted from some other point inside the program (as from another
 // host) are found the same way.
 TEST(AppendedZip, OffsetsCountedFromAnotherPoint) {
-  ScratchDir dir;
+  TempFolder dir;
   std::string archive = zip_builder::Archive({{TranslatorName, Payload}}, 1234);
   zip_builder::WriteFile(dir / "vellix", Image + archive);
   EXPECT_EQ(ExtractToString(dir / "vellix"), Payload);
@@ -89,15 +89,15 @@ class BadArchiveTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadArchiveTest, RefusedWithAClearMessageAndNothingDeployed) {
   const BadCase& c = GetParam();
-  ScratchDir dir, priv;
+  TempFolder dir, priv;
   zip_builder::WriteFile(dir / "vellix", zip_builder::Program(Image, c.members, Offsets::Displaced));
   try {
-    DeployTranslator(dir / "vellix", priv.path().string());
+    DeployTranslator(dir / "vellix", priv.Path().string());
     FAIL() << "deployed from a bad archive";
   } catch (const ZipError& e) {
     EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
   }
-  EXPECT_TRUE(fs::is_empty(priv.path())) << "a translator or a temporary file was left";
+  EXPECT_TRUE(fs::is_empty(priv.Path())) << "a translator or a temporary file was left";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(AppendedZip, ProgramWithoutArchiveSaysSo) {
-  ScratchDir dir;
+  TempFolder dir;
   zip_builder::WriteFile(dir / "plain", Image);
   zip_builder::WriteFile(dir / "empty", "");
   EXPECT_THROW(AppendedZip(dir / "plain"), NoArchiveError);
@@ -123,7 +123,7 @@ TEST(AppendedZip, ProgramWithoutArchiveSaysSo) {
 // Every cut and every changed byte of an archive gives a refusal or the right
 // contents: never a crash, a hang, or wrong bytes passed as the translator.
 TEST(AppendedZip, DamagedArchivesNeverYieldWrongContents) {
-  ScratchDir dir;
+  TempFolder dir;
   std::string program = zip_builder::Program(Image, {{TranslatorName, Payload}}, Offsets::Displaced);
   auto check = [&](const std::string& bytes, const std::string& what) {
     zip_builder::WriteFile(dir / "vellix", bytes);
@@ -142,22 +142,22 @@ TEST(AppendedZip, DamagedArchivesNeverYieldWrongContents) {
 }
 
 TEST(DeployTranslator, ExtractsARunnableTranslatorAndDeletesIt) {
-  ScratchDir dir, priv;
+  TempFolder dir, priv;
   zip_builder::WriteFile(dir / "vellix", zip_builder::Program(Image, {{TranslatorName, Payload}}, Offsets::Absolute));
-  std::string translator = DeployTranslator(dir / "vellix", priv.path().string());
+  std::string translator = DeployTranslator(dir / "vellix", priv.Path().string());
   EXPECT_EQ(translator, priv / TranslatorName);
   EXPECT_EQ(fs::status(translator).permissions() & fs::perms::all, fs::perms::owner_all);
   std::string text;
   EXPECT_EQ(ExecCaptured({translator, "-a0", "in", "out"}, [&](const std::string& t) { text = t; }), 0);
   EXPECT_EQ(text, "translator -a0 in out\n");
 
-  DeleteTranslator(priv.path().string());
+  DeleteTranslator(priv.Path().string());
   EXPECT_FALSE(fs::exists(translator));
-  DeleteTranslator(priv.path().string());  // nothing there: silent
+  DeleteTranslator(priv.Path().string());  // nothing there: silent
 }
 
 TEST(DeployTranslator, KeepsAMatchingCopyAndReplacesAnyOther) {
-  ScratchDir dir, priv;
+  TempFolder dir, priv;
   zip_builder::WriteFile(dir / "vellix", zip_builder::Program(Image, {{TranslatorName, Payload}}, Offsets::Displaced));
   std::string translator = priv / TranslatorName;
   std::string same = Payload, tampered = Payload;
@@ -171,7 +171,7 @@ TEST(DeployTranslator, KeepsAMatchingCopyAndReplacesAnyOther) {
     ::chmod(translator.c_str(), 0600);
     struct stat before;
     ::stat(translator.c_str(), &before);
-    DeployTranslator(dir / "vellix", priv.path().string());
+    DeployTranslator(dir / "vellix", priv.Path().string());
     struct stat after;
     ::stat(translator.c_str(), &after);
     EXPECT_EQ(zip_builder::ReadFile(translator), Payload);
@@ -183,10 +183,10 @@ TEST(DeployTranslator, KeepsAMatchingCopyAndReplacesAnyOther) {
 TEST(DeployTranslator, DamagedArchiveLeavesAnOldCopyUnrun) {
   // A copy from an earlier run cannot be checked against a damaged archive,
   // so it is not handed out.
-  ScratchDir dir, priv;
+  TempFolder dir, priv;
   zip_builder::WriteFile(dir / "vellix", Image + "PK\x05\x06" + std::string(18, '\xff'));
   zip_builder::WriteFile(priv / TranslatorName, Payload);
-  EXPECT_THROW(DeployTranslator(dir / "vellix", priv.path().string()), ZipError);
+  EXPECT_THROW(DeployTranslator(dir / "vellix", priv.Path().string()), ZipError);
 }
 
 // Exit status 0 when deploying under a file-size limit fails with the write
@@ -206,9 +206,9 @@ int DeployUnderSizeLimit(const std::string& program, const std::string& priv) {
 
 TEST(DeployTranslator, FailedWriteGivesOneMessageAndKeepsNothingHalfWritten) {
   // A file-size limit makes writes fail as a full disk would.
-  ScratchDir dir, priv;
+  TempFolder dir, priv;
   zip_builder::WriteFile(dir / "vellix", zip_builder::Program(Image, {{TranslatorName, Payload}}, Offsets::Absolute));
-  EXPECT_EXIT(std::exit(DeployUnderSizeLimit(dir / "vellix", priv.path().string())),
+  EXPECT_EXIT(std::exit(DeployUnderSizeLimit(dir / "vellix", priv.Path().string())),
               ::testing::ExitedWithCode(0), "");
 }
 

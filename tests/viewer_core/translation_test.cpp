@@ -45,7 +45,7 @@ TEST(DerivedNames, ReplaceTheExtensionOfTheFileNameOnly) {
 }
 
 TEST(TestPlotFileStart, OnlyExactlyINSemicolonIsSimpleHpgl) {
-  ScratchDir dir;
+  TempFolder dir;
   struct Case {
     const char* bytes;
     PlotFileStart kind;
@@ -77,7 +77,7 @@ class PrivateDir : public ::testing::Test {
     fs::create_directory(scratch / "run");
     fs::create_directory(scratch / "home");
   }
-  ScratchDir scratch;
+  TempFolder scratch;
   EnvOverride env;
 };
 
