@@ -52,6 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ZeroBytesSkipped", "SP1;P\0A0,0;\0PD10,0\0;"s, "IN;PU0,0;SP1;PD10,0;"},
         Case{"DigitsPast150Ignored", "SP1;PD" + std::string(148, '0') + "1234,5;",
              "IN;PU0,0;SP1;PD12,5;"},
+        // Beyond 18 digits the value comes from the whole text, not from a 64-bit sum.
+        Case{"IntegerOfTwentyDigitsUsesAllOfThem",
+             "IP0,0,1,1;SC0,10000000000000000,0,1;SP1;"
+             "PD12345678901234567890,0;PD98765432109876543210.5,0;",
+             "IN;PU0,0;SP1;PD1235,0;PD9877,0;"},
         Case{"IntegerBeyond32BitsDoesNotWrap", "SP1;SP4294967298;PA0,0;PD10,0;",
              "IN;PU0,0;SP1;PD10,0;"},
         Case{"CoordinateBeyond32BitsIsClipped", "SP1;PD3000000000,0;PD-3000000000,0;",
