@@ -83,12 +83,12 @@ bool CutToRangeBox(double& x0, double& y0, double& x1, double& y1) {
 }
 
 // One coordinate rounded and shifted; false when it leaves the 32-bit range (or is not a number).
+// The test is made on v + 0.5 itself, against limits that allow for the shift: floor(t) + shift
+// fits exactly when -2^31 - shift <= t < 2^31 - shift.
 bool OutputCoord(double v, std::int32_t shift, std::int32_t& out) {
-    std::int64_t whole = 0;
-    if (!RoundedWhole(v, whole)) return false;
-    whole += shift;
-    if (whole < INT32_MIN || whole > INT32_MAX) return false;
-    out = static_cast<std::int32_t>(whole);
+    const double t = v + 0.5;
+    if (!(t >= -2147483648.0 - shift && t < 2147483648.0 - shift)) return false;
+    out = static_cast<std::int32_t>(Floor(t) + shift);
     return true;
 }
 

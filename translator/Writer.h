@@ -46,15 +46,20 @@ struct WriterState {
 extern OutputState Output;
 extern WriterState Writer;
 
-// floor(v + 0.5) as a whole number, shared by RoundCoord and PlotSegment; false when |v + 0.5|
-// reaches 2^52 (or is infinite, or not a number), where every double is whole already. It runs
-// four times per stroke: below 2^52 the truncation, less one for a negative fraction, is the
-// floor, and the correction is taken without a branch because signs come mixed.
+// floor(t) for |t| below 2^63: the truncation, less one for a negative fraction. It runs for
+// nearly every coordinate written, and the correction is taken without a branch because signs
+// come mixed.
+inline std::int64_t Floor(double t) {
+    const auto truncated = static_cast<std::int64_t>(t);
+    return truncated - static_cast<std::int64_t>(static_cast<double>(truncated) > t);
+}
+
+// floor(v + 0.5) as a whole number; false when |v + 0.5| reaches 2^52 (or is infinite, or not
+// a number), where every double is whole already.
 inline bool RoundedWhole(double v, std::int64_t& whole) {
     const double t = v + 0.5;
     if (!(std::fabs(t) < 4503599627370496.0)) return false;
-    const auto truncated = static_cast<std::int64_t>(t);
-    whole = truncated - static_cast<std::int64_t>(static_cast<double>(truncated) > t);
+    whole = Floor(t);
     return true;
 }
 
