@@ -44,7 +44,9 @@ FloatPoint UserPenPosition() {
 // Rotates v (user units) chord by chord and plots each chord from PenPosition. The rotation
 // stays in user space and only the steps are scaled, so unequal factors give an ellipse; the
 // points are built by adding the steps, so the last chord ends where the drift has taken it.
-void GenerateChords(FloatPoint v, const ChordPlan& plan, int pen) {
+// Flattened (everything it calls is compiled into it): a circle is dozens of strokes, and the
+// calls from a chord down to its written record cost as much as the work itself.
+[[gnu::flatten]] void GenerateChords(FloatPoint v, const ChordPlan& plan, int pen) {
     const auto c = static_cast<float>(std::cos(plan.Step));
     const auto s = static_cast<float>(std::sin(plan.Step));
     for (int i = 0; i < plan.ChordCount; ++i) {

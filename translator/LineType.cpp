@@ -80,8 +80,9 @@ void AdvancePhase(double distance, float L) {
 }
 
 // Cuts the line from PenPosition to `target` (dist long) into pieces of the pattern of length
-// L, going on from DashPhase; each piece goes to PlotSegment as soon as it is known.
-void RunPattern(FloatPoint target, float dist, float L) {
+// L, going on from DashPhase; each piece goes to PlotSegment as soon as it is known. Flattened
+// like GenerateChords: the pieces of dashed lines are a good part of a plot's strokes.
+[[gnu::flatten]] void RunPattern(FloatPoint target, float dist, float L) {
     const FloatPoint from = Plotter.PenPosition;
     FloatPoint u{target.x - from.x, target.y - from.y};
     if (dist > 0) {

@@ -160,7 +160,8 @@ int IntegerDigits(int c) {
     return c;
 }
 
-void IntegerPart(int c) {
+// Flattened (the steps it runs are compiled into it): this loop reads nearly every number.
+[[gnu::flatten]] void IntegerPart(int c) {
     // From one number of a list to the next (and from pair to pair) the steps come back here:
     // while the next step is this state again, it is taken in this loop, exactly as the
     // reading loop would take it, but without a trip through its dispatch.

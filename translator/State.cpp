@@ -269,7 +269,9 @@ void HandlePD() {
 
 void HandlePG() { EndPage(); }
 
-void DrawStroke(FloatPoint from, FloatPoint to) {
+// Flattened: rounding, clipping and writing the record are compiled into this one function, so a
+// stroke, the unit of nearly all the translator's work, costs no calls on its way to the output.
+[[gnu::flatten]] void DrawStroke(FloatPoint from, FloatPoint to) {
     IntSegment segment;
     if (OutputSegment(from, to, segment) && ClipSegment(segment, Plotter.ClipWindow))
         EmitSegment(segment);
