@@ -4,6 +4,7 @@
 // Its handlers are spread by concern over Main*.cpp.
 
 #include <QImage>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -125,7 +126,9 @@ class TPlt : public QWidget {
   PainterCanvas penCanvas_;
   bool activated_ = false;
   bool passRunning_ = false;
-  // The key event last handed to FormKeyDown, until its release: a key an
-  // edit box ignores travels up to its parents, and the form must see it once.
+  // The key event last seen and the widget it was at: a key an edit box
+  // ignores travels on to the box's parents, and the form must see it once.
+  // The pointer alone does not tell: the next press may reuse the address.
   const QEvent* previewedKey_ = nullptr;
+  QPointer<QWidget> previewedAt_;
 };

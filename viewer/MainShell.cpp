@@ -183,11 +183,13 @@ void TPlt::Button2Click() {
 // A key press reaches first the widget with the focus; only that first
 // delivery counts, not the travel of an ignored key up to its parents.
 bool TPlt::IsFormKey(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyRelease && event == previewedKey_) previewedKey_ = nullptr;
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-  if (static_cast<QWidget*>(watched)->window() != this || event == previewedKey_) return false;
+  auto* widget = static_cast<QWidget*>(watched);
+  if (widget->window() != this) return false;
+  const bool travelling = event == previewedKey_ && previewedAt_ && widget == previewedAt_->parentWidget();
   previewedKey_ = event;
-  return true;
+  previewedAt_ = widget;
+  return !travelling;
 }
 
 bool TPlt::eventFilter(QObject* watched, QEvent* event) {

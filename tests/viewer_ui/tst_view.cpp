@@ -216,6 +216,20 @@ class ViewTest : public QObject {
     QCOMPARE(form.State.PanY, -1536);
   }
 
+  // A key pressed while another is still held (Shift before the main
+  // keyboard's plus, or two arrows at once) is a key of its own.
+  void keyPressedWhileAnotherIsHeld() {
+    ShownPlot shown;
+    TPlt& form = shown.form;
+    QTest::keyPress(&form, Qt::Key_Shift);
+    QTest::keyPress(&form, Qt::Key_Plus, Qt::NoModifier);
+    QCOMPARE(form.State.ViewWidth, 6144);
+    QTest::keyPress(&form, Qt::Key_Left);
+    QTest::keyPress(&form, Qt::Key_Up);
+    QCOMPARE(form.State.PanX, 2048);
+    QCOMPARE(form.State.PanY, -1536);
+  }
+
   void escapeCloses() {
     ShownPlot shown;
     QVERIFY(shown.form.isVisible());
