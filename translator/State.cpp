@@ -83,11 +83,12 @@ bool CutToRangeBox(double& x0, double& y0, double& x1, double& y1) {
 }
 
 // One coordinate rounded and shifted; false when it leaves the 32-bit range (or is not a number).
-// The test is made on v + 0.5 itself, against limits that allow for the shift: floor(t) + shift
-// fits exactly when -2^31 - shift <= t < 2^31 - shift.
+// The test is made on v + 0.5 itself: below 2^30 no shift (a paper's size at most) can take the
+// result out of the 32 bits; beyond, floor(t) + shift fits when -2^31 - shift <= t < 2^31 - shift.
 bool OutputCoord(double v, std::int32_t shift, std::int32_t& out) {
     const double t = v + 0.5;
-    if (!(t >= -2147483648.0 - shift && t < 2147483648.0 - shift)) return false;
+    if (!(std::fabs(t) < 1073741824.0) && !(t >= -2147483648.0 - shift && t < 2147483648.0 - shift))
+        return false;
     out = static_cast<std::int32_t>(Floor(t) + shift);
     return true;
 }
