@@ -92,6 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SymbolCharacterConsumed", "SMSSP1;PA0,0;PD10,0;", "IN;PU0,0;SP1;PD10,0;"}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The input is read in blocks of 16384 bytes: a number whose digits run across the end of a
+// block, with a zero byte on either side of it, reads as if it were written in one piece.
+TEST(InputBlocks, NumberAcrossTheirEnd) {
+    constexpr std::size_t Block = 16384;
+    for (std::size_t split = 1; split <= 5; ++split) {
+        const std::string head = "SP1;PA0,0;PD";
+        std::string input = head + std::string(Block - head.size() - split - 1, ' ');
+        input += "12345"s.insert(split, "\0\0"s) + ",678;";
+        const auto t = Translate(input);
+        EXPECT_EQ(t.output, "IN;PU0,0;SP1;PD12345,678;" + Trailer) << "split after " << split;
+    }
+}
+
 std::size_t CountOf(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
