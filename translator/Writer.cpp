@@ -157,53 +157,6 @@ char* AppendPoint(char* p, std::int32_t x, std::int32_t y) {
     return AppendWord(p, ";");
 }
 
-}  // namespace
-
-std::int32_t RoundCoord(float v) {
-    std::int64_t r = 0;
-    if (!RoundedWhole(v, r)) {
-        if (std::isnan(v)) return 0;
-        r = v < 0 ? INT32_MIN : INT32_MAX;
-    }
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(r, INT32_MIN, INT32_MAX));
-}
-
-bool ClipSegment(IntSegment& s, const ClipRect& w) {
-    return (Inside(s.x0, s.y0, w) && Inside(s.x1, s.y1, w)) || CutToWindow(s, w);
-}
-
-bool BeginOutputAt(IntPoint start) {
-    if (!Output.PageOpen) {
-        WriteRecord({RecordInit});
-        Output.PageOpen = true;
-        Output.OutputStarted = true;
-        Output.LastOutputPen = -1;
-        // Differ from the start, so that the page always begins with a move.
-        Output.LastOutputPoint = {start.x == INT32_MIN ? start.x + 1 : start.x - 1, start.y};
-    }
-    if (start == Output.LastOutputPoint) return false;
-    Output.LastOutputPoint = start;
-    WriteRecord({RecordMove, 0, start.x, start.y});
-    return true;
-}
-
-void SelectOutputPen() {
-    if (Output.LastOutputPen == Plotter.SelectedPen) return;
-    Output.LastOutputPen = Plotter.SelectedPen;
-    WriteRecord({RecordPen, Plotter.SelectedPen});
-}
-
-void EmitSegment(const IntSegment& s) {
-    const bool moved = BeginOutputAt({s.x0, s.y0});
-    const IntPoint end{s.x1, s.y1};
-    // Nothing new: the output pen already stands at the end. After a move a zero-length
-    // stroke is still a dot.
-    if (!moved && end == Output.LastOutputPoint) return;
-    SelectOutputPen();
-    Output.LastOutputPoint = end;
-    WriteRecord({RecordDraw, 0, end.x, end.y});
-}
-
 // ---- the text of each record kind ------------------------------------------------------
 // Compact form: a move or pen change opens a relative group that the following draws extend.
 
@@ -252,6 +205,53 @@ char* FormatArc(char* p, const ArcRecord& arc) {
         Writer.CompactStart = true;
     }
     return p;
+}
+
+}  // namespace
+
+std::int32_t RoundCoord(float v) {
+    std::int64_t r = 0;
+    if (!RoundedWhole(v, r)) {
+        if (std::isnan(v)) return 0;
+        r = v < 0 ? INT32_MIN : INT32_MAX;
+    }
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(r, INT32_MIN, INT32_MAX));
+}
+
+bool ClipSegment(IntSegment& s, const ClipRect& w) {
+    return (Inside(s.x0, s.y0, w) && Inside(s.x1, s.y1, w)) || CutToWindow(s, w);
+}
+
+bool BeginOutputAt(IntPoint start) {
+    if (!Output.PageOpen) {
+        WriteRecord({RecordInit});
+        Output.PageOpen = true;
+        Output.OutputStarted = true;
+        Output.LastOutputPen = -1;
+        // Differ from the start, so that the page always begins with a move.
+        Output.LastOutputPoint = {start.x == INT32_MIN ? start.x + 1 : start.x - 1, start.y};
+    }
+    if (start == Output.LastOutputPoint) return false;
+    Output.LastOutputPoint = start;
+    WriteRecord({RecordMove, 0, start.x, start.y});
+    return true;
+}
+
+void SelectOutputPen() {
+    if (Output.LastOutputPen == Plotter.SelectedPen) return;
+    Output.LastOutputPen = Plotter.SelectedPen;
+    WriteRecord({RecordPen, Plotter.SelectedPen});
+}
+
+void EmitSegment(const IntSegment& s) {
+    const bool moved = BeginOutputAt({s.x0, s.y0});
+    const IntPoint end{s.x1, s.y1};
+    // Nothing new: the output pen already stands at the end. After a move a zero-length
+    // stroke is still a dot.
+    if (!moved && end == Output.LastOutputPoint) return;
+    SelectOutputPen();
+    Output.LastOutputPoint = end;
+    WriteRecord({RecordDraw, 0, end.x, end.y});
 }
 
 std::size_t FormatRecord(const OutputRecord& record, char* text) {

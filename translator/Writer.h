@@ -83,17 +83,9 @@ void SelectOutputPen();
 // Longest record text: an arc with two 11-character numbers and a sweep of up to 3.4e38.
 constexpr std::size_t RecordTextSize = 96;
 
-// The text of each kind of record, in the form set by SetWriterMode, written from `p` on;
-// each returns the end of its text. The compact form's running point is updated here.
-char* FormatInit(char* p);
-char* FormatPageEnd(char* p);
-char* FormatMove(char* p, std::int32_t x, std::int32_t y);
-char* FormatDraw(char* p, std::int32_t x, std::int32_t y);
-char* FormatPen(char* p, std::int8_t pen);
-char* FormatArc(char* p, const ArcRecord& arc);
-
 // The text of one record (no terminating zero) into `text`, which has room for RecordTextSize
-// bytes; returns its length. An unknown kind ends the run (exit 252).
+// bytes; returns its length. Updates the compact form's running point. An unknown kind ends the
+// run (exit 252).
 std::size_t FormatRecord(const OutputRecord& record, char* text);
 
 // Formats one record and writes its text.
