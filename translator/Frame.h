@@ -80,6 +80,12 @@ inline int ReadDigits(int c, OnDigit onDigit) {
             if (digit > 9) break;
             onDigit(digit);
         }
+        // The byte after the digits, taken from the cursor at hand when ReadChar's common case
+        // holds, rather than stored and loaded again.
+        if (next != end && *next != 0) {
+            Input.next = next + 1;
+            return *next;
+        }
         Input.next = next;
         c = ReadChar();
     }
