@@ -161,9 +161,12 @@ void DashTo(FloatPoint target) {
             PlotSegment(target, 1);
             return;
         }
-        // The line holds exactly k whole patterns.
-        const double k = std::ceil(std::fabs(double(dist) / L));
-        L = static_cast<float>(dist / k);
+        // The line holds exactly k whole patterns. A length beyond the float range is taken from
+        // the double: an infinite one would make the pattern length not a number, and the
+        // pattern loop would never end.
+        const double length = std::isfinite(dist) ? double(dist) : exactDist;
+        const double k = std::ceil(std::fabs(length / L));
+        L = static_cast<float>(length / k);
     }
     if (InsideDashBox(Plotter.PenPosition) && InsideDashBox(target)) RunPattern(target, dist, L);
     else DashThroughBox(target, exactDist, L);

@@ -150,4 +150,14 @@ TEST(FarLines, LineFromInfinityDrawsNothing) {
     EXPECT_EQ(t.output, "IN;PU0,0;SP1;PD100,0;" + Trailer);
 }
 
+// A finite line longer than the float range (3e38 on each axis): an adaptive pattern still fits
+// (L stays 400 here): half dashes of 100 at the pattern joins from the start, and the run ends.
+TEST(FarLines, AdaptiveLineLongerThanFloatRangeEnds) {
+    const std::string far = "3" + std::string(38, '0');
+    const auto t = Translate(Diagonal10000 + "LT-2;PD" + far + "," + far + ";");
+    EXPECT_EQ(t.code, 0);
+    EXPECT_EQ(t.output.rfind("IN;PU0,0;SP1;PD71,71;PU212,212;PD283,283;PD354,354;", 0), 0u) << t.output;
+    EXPECT_GT(t.output.size(), 1000u);  // dashes all across the paper
+}
+
 }  // namespace
