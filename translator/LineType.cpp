@@ -62,6 +62,9 @@ const LineTypeElement* Pattern() { return LineTypeTable[LineTypes.LineType]; }
 
 // Moves DashPhase on by `distance`, as drawing that far with pattern length L would.
 void AdvancePhase(double distance, float L) {
+    // No way to go: the phase stays where it is. Recounting it would step past a dot that stands
+    // at the start of the pattern, and a line starting on the paper would lose its first dot.
+    if (distance == 0) return;
     const LineTypeElement* pattern = Pattern();
     double position = LineTypes.DashPhase.Used;
     for (int i = 0; i < LineTypes.DashPhase.Index; ++i) position += double(L) * pattern[i].Fraction;

@@ -123,7 +123,9 @@ TEST(FarLines, VisiblePartAsForNearLine) {
     for (const Pair& p : {Pair{"PD1000000000000,0;", "PD30000,0;"},
                           Pair{"PA-824633720832,0;PD500,0;", "PA-30032,0;PD500,0;"},
                           Pair{"PD824633720832,0;PD0,0;", "PD30032,0;PD0,0;"},
-                          Pair{"PA0,-824633720832;PD0,824633720832;", "PA0,-30032;PD0,30032;"}}) {
+                          Pair{"PA0,-824633720832;PD0,824633720832;", "PA0,-30032;PD0,30032;"},
+                          // A pattern beginning with a dot keeps the dot at the line's start.
+                          Pair{"LT1;PD1000000000000,0;", "LT1;PD30000,0;"}}) {
         SCOPED_TRACE(p.far);
         const auto far = Translate(Diagonal10000 + "LT2;" + p.far);
         const auto near = Translate(Diagonal10000 + "LT2;" + p.near);
