@@ -10,26 +10,11 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "FileDescriptor.h"
+
 extern char** environ;
 
 namespace {
-
-// Closes a descriptor on every way out of ExecCaptured.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Close(); }
-  int get() const { return fd_; }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 // The spawn attributes and file actions of one run, released on every path.
 class SpawnSetup {
@@ -143,7 +128,7 @@ int ExecCaptured(const std::vector<std::string>& CommandLine, const OutputWindow
   if (CommandLine.empty() || CommandLine.front().empty()) return -1;
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
-  Fd readEnd(ends[0]), writeEnd(ends[1]);
+  FileDescriptor readEnd(ends[0]), writeEnd(ends[1]);
   ::fcntl(readEnd.get(), F_SETFL, ::fcntl(readEnd.get(), F_GETFL) | O_NONBLOCK);
 
   pid_t pid = StartChild(CommandLine, writeEnd.get());

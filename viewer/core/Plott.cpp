@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileDescriptor.h"
 #include "PlotOutput.h"
 #include "ViewTransform.h"
 
@@ -24,20 +25,6 @@ enum class ReadStatus { Missing, Unreadable, Read };
 struct PlotData {
   std::unique_ptr<char[]> bytes;
   std::size_t size = 0;
-};
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
 };
 
 // Reads the whole file in one piece. Only a regular file counts as existing:

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileDescriptor.h"
 #include "RegFile.h"
 
 namespace {
@@ -27,19 +28,6 @@ const char* RootName(RegRoot root) {
 }
 
 // Each descriptor is closed when it goes out of scope, also when an error is raised.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool MakeDirectories(const std::string& path) {
   for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
@@ -54,7 +42,7 @@ bool MakeDirectories(const std::string& path) {
 enum class Load { Missing, Loaded, Unreadable };
 
 Load ReadWhole(const std::string& path, std::string& text) {
-  const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return errno == ENOENT || errno == ENOTDIR ? Load::Missing : Load::Unreadable;
   text.clear();
   char buffer[8192];
@@ -104,7 +92,7 @@ class RootStore {
   // False when the folder or the lock cannot be made.
   bool LockAndLoad() {
     if (!MakeDirectories(directory_)) return false;
-    lock_ = std::make_unique<Fd>(::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    lock_ = std::make_unique<FileDescriptor>(::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (lock_->get() < 0) return false;
     while (::flock(lock_->get(), LOCK_EX) != 0) {
       if (errno != EINTR) return false;
@@ -116,14 +104,14 @@ class RootStore {
   // Replaces the file by a complete new one: a crash leaves the old or the new, never half.
   bool Save() {
     std::string temp = path_ + ".XXXXXX";
-    const Fd fd(::mkstemp(temp.data()));
+    const FileDescriptor fd(::mkstemp(temp.data()));
     if (fd.get() < 0) return false;
     const bool written = WriteAll(fd.get(), file_.Serialize()) && ::fsync(fd.get()) == 0;
     if (!written || ::rename(temp.c_str(), path_.c_str()) != 0) {
       ::unlink(temp.c_str());
       return false;
     }
-    const Fd dir(::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor dir(::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
     return true;
   }
@@ -134,7 +122,7 @@ class RootStore {
   std::string directory_;
   std::string path_;
   RegFile file_;
-  std::unique_ptr<Fd> lock_;  // released, and the lock with it, when the operation ends
+  std::unique_ptr<FileDescriptor> lock_;  // released, and the lock with it, when the operation ends
 };
 
 std::vector<std::string> KeyNames(const std::string& keyPath) {
