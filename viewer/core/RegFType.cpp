@@ -27,8 +27,6 @@ const char* RootName(RegRoot root) {
   return "HKEY_CURRENT_USER";
 }
 
-// Each descriptor is closed when it goes out of scope, also when an error is raised.
-
 bool MakeDirectories(const std::string& path) {
   for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string level = path.substr(0, slash);
