@@ -1,6 +1,8 @@
 #pragma once
 // Small value types shared by the translator's units.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 // A point in plotter units as the plotter state keeps it: 32-bit floats, never rounded.
@@ -30,3 +32,24 @@ struct ClipRect {
 struct IntSegment {
     std::int32_t x0, y0, x1, y1;
 };
+
+// The part [t0, t1] of the line from (ax, ay) to (bx, by) that lies in the square |x|, |y| <= half,
+// in double precision (Liang-Barsky); false when nothing of it does. Used where a line reaches
+// far beyond the paper and only its part near the paper may be worked on.
+inline bool SpanInSquare(double ax, double ay, double bx, double by, double half, double& t0, double& t1) {
+    const double from[2] = {ax, ay}, delta[2] = {bx - ax, by - ay};
+    t0 = 0;
+    t1 = 1;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (delta[axis] == 0) {
+            if (std::fabs(from[axis]) > half) return false;
+            continue;
+        }
+        double enter = (-half - from[axis]) / delta[axis];
+        double leave = (half - from[axis]) / delta[axis];
+        if (enter > leave) std::swap(enter, leave);
+        t0 = std::fmax(t0, enter);
+        t1 = std::fmin(t1, leave);
+    }
+    return t0 <= t1;
+}

@@ -5,7 +5,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <utility>
 
 namespace {
 
@@ -38,25 +37,6 @@ FloatPoint Along(FloatPoint from, FloatPoint to, double t) {
 }
 
 bool InsideDashBox(FloatPoint p) { return std::fabs(p.x) <= DashBox && std::fabs(p.y) <= DashBox; }
-
-// The part [t0, t1] of the line from `a` to `b` that lies in the box; false when none does.
-bool SpanInDashBox(FloatPoint a, FloatPoint b, double& t0, double& t1) {
-    const double from[2] = {a.x, a.y}, delta[2] = {double(b.x) - a.x, double(b.y) - a.y};
-    t0 = 0;
-    t1 = 1;
-    for (int axis = 0; axis < 2; ++axis) {
-        if (delta[axis] == 0) {
-            if (std::fabs(from[axis]) > DashBox) return false;
-            continue;
-        }
-        double enter = (-DashBox - from[axis]) / delta[axis];
-        double leave = (DashBox - from[axis]) / delta[axis];
-        if (enter > leave) std::swap(enter, leave);
-        t0 = std::fmax(t0, enter);
-        t1 = std::fmin(t1, leave);
-    }
-    return t0 <= t1;
-}
 
 const LineTypeElement* Pattern() { return LineTypeTable[LineTypes.LineType]; }
 
@@ -133,7 +113,7 @@ void DotTo(FloatPoint target) {
 void DashThroughBox(FloatPoint target, double dist, float L) {
     const FloatPoint from = Plotter.PenPosition;
     double t0 = 0, t1 = 0;
-    if (!SpanInDashBox(from, target, t0, t1)) {
+    if (!SpanInSquare(from.x, from.y, target.x, target.y, DashBox, t0, t1)) {
         AdvancePhase(dist, L);
         PlotSegment(target, 0);
         return;

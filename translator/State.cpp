@@ -57,24 +57,11 @@ void PairMove() {
 // the visible part of the stroke keeps its true direction instead of wrapping or saturating.
 constexpr double RangeBox = 1048576.0;
 
-// Liang-Barsky cut of the stroke (x0, y0)-(x1, y1) to the range box; false when nothing of it
-// is inside.
+// Cuts the stroke (x0, y0)-(x1, y1) to the range box; false when nothing of it is inside.
 bool CutToRangeBox(double& x0, double& y0, double& x1, double& y1) {
-    const double dx = x1 - x0, dy = y1 - y0;
-    double enter = 0.0, leave = 1.0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 + RangeBox, RangeBox - x0, y0 + RangeBox, RangeBox - y0};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) return false;
-            continue;
-        }
-        const double r = q[i] / p[i];
-        if (p[i] < 0.0) enter = std::fmax(enter, r);
-        else leave = std::fmin(leave, r);
-    }
-    if (enter > leave) return false;
-    const double startX = x0, startY = y0;
+    double enter = 0, leave = 1;
+    if (!SpanInSquare(x0, y0, x1, y1, RangeBox, enter, leave)) return false;
+    const double dx = x1 - x0, dy = y1 - y0, startX = x0, startY = y0;
     x0 = startX + enter * dx;
     y0 = startY + enter * dy;
     x1 = startX + leave * dx;
