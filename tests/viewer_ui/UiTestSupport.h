@@ -62,11 +62,23 @@ inline std::string StoredOption(const std::string& name) {
 
 inline void StoreOption(const std::string& name, std::string value) { OptionsValue(RegWriteText, name, value); }
 
-inline QString WriteFixture(const QString& name, const QByteArray& content) {
-  const QString path = TestHome().path() + "/" + name;
+inline QString WriteIn(const QString& folder, const QString& name, const QByteArray& content) {
+  const QString path = folder + "/" + name;
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) qFatal("cannot write fixture");
   return path;
+}
+
+inline QString WriteFixture(const QString& name, const QByteArray& content) {
+  return WriteIn(TestHome().path(), name, content);
+}
+
+// An empty folder of its own for one case, so what lands beside a plot can be listed.
+inline QString FreshFolder(const QString& name) {
+  const QString folder = TestHome().path() + "/" + name;
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  return folder;
 }
 
 // Three pen-1 lines and one pen-2 line; the largest X is 15000, the largest Y

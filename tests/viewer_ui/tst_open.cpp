@@ -21,22 +21,6 @@ QByteArray Contents(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-// A fresh folder of its own for each case, so what lies beside the user's
-// file can be listed.
-QString FreshFolder(const QString& name) {
-  const QString folder = TestHome().path() + "/" + name;
-  QDir(folder).removeRecursively();
-  QDir().mkpath(folder);
-  return folder;
-}
-
-QString WriteIn(const QString& folder, const QString& name, const QByteArray& content) {
-  const QString path = folder + "/" + name;
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) qFatal("cannot write fixture");
-  return path;
-}
-
 QStringList Listing(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name); }
 
 QString PrivateTranslator() { return qEnvironmentVariable("XDG_RUNTIME_DIR") + "/vellix/Plovex.exe"; }

@@ -26,20 +26,6 @@ Run RunRender(const QStringList& arguments, const QString& temporary) {
           QString::fromLocal8Bit(vellix.readAllStandardError())};
 }
 
-QString FreshFolder(const QString& name) {
-  const QString folder = TestHome().path() + "/" + name;
-  QDir(folder).removeRecursively();
-  QDir().mkpath(folder);
-  return folder;
-}
-
-QString WriteIn(const QString& folder, const QString& name, const QByteArray& content) {
-  const QString path = folder + "/" + name;
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) qFatal("cannot write fixture");
-  return path;
-}
-
 QStringList Listing(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
