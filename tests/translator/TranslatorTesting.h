@@ -9,6 +9,9 @@
 
 namespace plovex_test {
 
+// What the end of the input writes after a drawing: the open page closed.
+inline const std::string Trailer = "PU0,0;SP0;PG;";
+
 // A fresh folder under the system's temporary directory, removed again on destruction.
 class ScratchDir {
 public:

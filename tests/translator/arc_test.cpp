@@ -13,7 +13,7 @@ using plovex_test::Translate;
 
 namespace {
 
-const std::string Trailer = "PU0,0;SP0;PG;";
+using plovex_test::Trailer;
 
 // P1-P2 diagonal of 10000 units: LT2 is a pattern of 400, dashes of 200.
 const std::string Diagonal10000 = "IP0,0,6000,8000;";

@@ -17,7 +17,7 @@ using plovex_test::Translate;
 
 namespace {
 
-const std::string Trailer = "PU0,0;SP0;PG;";
+using plovex_test::Trailer;
 
 // ---------------------------------------------------------------- exact text
 

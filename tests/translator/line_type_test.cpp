@@ -12,7 +12,7 @@ using plovex_test::Translate;
 
 namespace {
 
-const std::string Trailer = "PU0,0;SP0;PG;";
+using plovex_test::Trailer;
 
 // P1-P2 diagonal of 10000 units: the default 4 percent is a pattern of 400.
 const std::string Diagonal10000 = "IP0,0,6000,8000;SP1;PA0,0;";

@@ -7,7 +7,7 @@ using plovex_test::Translate;
 
 namespace {
 
-const std::string Trailer = "PU0,0;SP0;PG;";
+using plovex_test::Trailer;
 
 struct Case {
     const char* name;
