@@ -29,7 +29,9 @@ struct Lcg {
     }
 };
 
-void Append(std::string& s, int v) { s += std::to_string(v); }
+void Append(std::string& s, int v) {
+    s += std::to_string(v);
+}
 
 // A pen-down polyline of 40 random steps from a random start.
 void AppendPolyline(std::string& block, Lcg& random) {
@@ -101,8 +103,7 @@ void AppendCurves(std::string& block, Lcg& random) {
 }
 
 enum Kind { Solid, Dashed, Curves, KindCount };
-const char* const KindNames[KindCount] = {"solid polylines", "dashed polylines",
-                                          "circles and arcs"};
+const char* const KindNames[KindCount] = {"solid polylines", "dashed polylines", "circles and arcs"};
 // Share of the input bytes each kind aims at.
 const double KindShare[KindCount] = {0.64, 0.30, 0.06};
 
@@ -119,13 +120,15 @@ void Generate(const std::filesystem::path& path, long long bytes, long long (&wr
         // The kind furthest below its share comes next.
         int kind = Solid;
         for (int k = 0; k < KindCount; ++k) {
-            if (written[k] - KindShare[k] * total < written[kind] - KindShare[kind] * total)
-                kind = k;
+            if (written[k] - KindShare[k] * total < written[kind] - KindShare[kind] * total) kind = k;
         }
         block.clear();
-        if (kind == Solid) AppendSolid(block, random, ++blockCount);
-        else if (kind == Dashed) AppendDashed(block, random);
-        else AppendCurves(block, random);
+        if (kind == Solid)
+            AppendSolid(block, random, ++blockCount);
+        else if (kind == Dashed)
+            AppendDashed(block, random);
+        else
+            AppendCurves(block, random);
         std::fwrite(block.data(), 1, block.size(), f);
         written[kind] += static_cast<long long>(block.size());
         total += static_cast<long long>(block.size());
@@ -140,11 +143,13 @@ struct Measure {
     int code;
 };
 
-double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+double Seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+}
 
 Measure Run(const std::filesystem::path& in, const std::filesystem::path& out) {
-    std::vector<char*> argv{const_cast<char*>(PLOVEX_PATH), const_cast<char*>("-a0"),
-                            const_cast<char*>(in.c_str()), const_cast<char*>(out.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(PLOVEX_PATH), const_cast<char*>("-a0"), const_cast<char*>(in.c_str()),
+                            const_cast<char*>(out.c_str()), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -163,9 +168,8 @@ Measure Run(const std::filesystem::path& in, const std::filesystem::path& out) {
     const auto end = std::chrono::steady_clock::now();
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    return {std::chrono::duration<double>(end - start).count(),
-            Seconds(usage.ru_utime) + Seconds(usage.ru_stime), usage.ru_maxrss,
-            WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    return {std::chrono::duration<double>(end - start).count(), Seconds(usage.ru_utime) + Seconds(usage.ru_stime),
+            usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 }  // namespace
@@ -192,11 +196,11 @@ int main(int argc, char** argv) {
             const Measure m = Run(in, out);
             if (m.seconds < best.seconds) best = m;
         }
-        std::printf("input %.1f MB  output %.1f MB  exit %d  best of 3: %.3f s wall %.1f MB/s, "
-                    "%.3f s cpu %.1f MB/s  max RSS %ld KB\n",
-                    inputMb, static_cast<double>(std::filesystem::file_size(out)) / 1e6, best.code,
-                    best.seconds, inputMb / best.seconds, best.cpuSeconds,
-                    inputMb / best.cpuSeconds, best.maxRssKb);
+        std::printf(
+            "input %.1f MB  output %.1f MB  exit %d  best of 3: %.3f s wall %.1f MB/s, "
+            "%.3f s cpu %.1f MB/s  max RSS %ld KB\n",
+            inputMb, static_cast<double>(std::filesystem::file_size(out)) / 1e6, best.code, best.seconds,
+            inputMb / best.seconds, best.cpuSeconds, inputMb / best.cpuSeconds, best.maxRssKb);
     }
     std::filesystem::remove_all(dir);
     return 0;

@@ -22,47 +22,47 @@ constexpr int Width = 1024, Height = 768, Runs = 7;
 }  // namespace
 
 int main() {
-  const GeneratedPlot plot = GeneratePlot(10'000'000);
-  const auto folder = std::filesystem::temp_directory_path();
-  const std::string input = (folder / "vellix-bench-export.plt").string();
-  const std::string output = (folder / "vellix-bench-export.000").string();
-  std::ofstream(input, std::ios::binary) << plot.text;
+    const GeneratedPlot plot = GeneratePlot(10'000'000);
+    const auto folder = std::filesystem::temp_directory_path();
+    const std::string input = (folder / "vellix-bench-export.plt").string();
+    const std::string output = (folder / "vellix-bench-export.000").string();
+    std::ofstream(input, std::ios::binary) << plot.text;
 
-  ViewerState state;
-  state.ScaleFactor = ScaleFor(FormatWidths[4], Width);
-  state.OutputFile = QString::fromStdString(output);
-  state.FormatRatio = FormatRatioFor(3, 4);
-  bool allFinished = true;
-  auto exportPass = [&](PlotCanvas& canvas) {
-    state.ExportMode = true;
-    const PlotResult result = DoPlot(state, QString::fromStdString(input), canvas, Width, Height, {});
-    allFinished = allFinished && result.End == PlotEnd::Finished;
-  };
+    ViewerState state;
+    state.ScaleFactor = ScaleFor(FormatWidths[4], Width);
+    state.OutputFile = QString::fromStdString(output);
+    state.FormatRatio = FormatRatioFor(3, 4);
+    bool allFinished = true;
+    auto exportPass = [&](PlotCanvas& canvas) {
+        state.ExportMode = true;
+        const PlotResult result = DoPlot(state, QString::fromStdString(input), canvas, Width, Height, {});
+        allFinished = allFinished && result.End == PlotEnd::Finished;
+    };
 
-  PainterCanvas noPainter;
-  const auto writing = TimeRuns(Runs, [&] { exportPass(noPainter); });
-  QImage image(Width, Height, QImage::Format_RGB32);
-  const auto drawing = TimeRuns(Runs, [&] {
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    PainterCanvas canvas(&painter);
-    exportPass(canvas);
-  });
-  const auto rasterDrawing = TimeRuns(Runs, [&] {
-    image.fill(Qt::white);
-    RasterCanvas canvas(&image);
-    exportPass(canvas);
-  });
-  const auto written = std::filesystem::file_size(output);
-  std::filesystem::remove(input);
-  std::filesystem::remove(output);
+    PainterCanvas noPainter;
+    const auto writing = TimeRuns(Runs, [&] { exportPass(noPainter); });
+    QImage image(Width, Height, QImage::Format_RGB32);
+    const auto drawing = TimeRuns(Runs, [&] {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PainterCanvas canvas(&painter);
+        exportPass(canvas);
+    });
+    const auto rasterDrawing = TimeRuns(Runs, [&] {
+        image.fill(Qt::white);
+        RasterCanvas canvas(&image);
+        exportPass(canvas);
+    });
+    const auto written = std::filesystem::file_size(output);
+    std::filesystem::remove(input);
+    std::filesystem::remove(output);
 
-  std::printf("export pass: %zu bytes in, %ju bytes out, %zu pen commands, %d runs each%s\n", plot.text.size(),
-              static_cast<std::uintmax_t>(written), plot.penCommands, Runs, allFinished ? "" : "  NOT FINISHED");
-  PrintTimings("writing only", writing);
-  PrintTimings("writing, drawing (QPainter)", drawing);
-  PrintTimings("writing, drawing (raster)", rasterDrawing);
-  std::printf("  target <= 300 ms; cpu medians: writing only %.1f ms, the form's export pass %.1f ms\n",
-              writing.CpuMedian(), rasterDrawing.CpuMedian());
-  return allFinished ? 0 : 1;
+    std::printf("export pass: %zu bytes in, %ju bytes out, %zu pen commands, %d runs each%s\n", plot.text.size(),
+                static_cast<std::uintmax_t>(written), plot.penCommands, Runs, allFinished ? "" : "  NOT FINISHED");
+    PrintTimings("writing only", writing);
+    PrintTimings("writing, drawing (QPainter)", drawing);
+    PrintTimings("writing, drawing (raster)", rasterDrawing);
+    std::printf("  target <= 300 ms; cpu medians: writing only %.1f ms, the form's export pass %.1f ms\n",
+                writing.CpuMedian(), rasterDrawing.CpuMedian());
+    return allFinished ? 0 : 1;
 }

@@ -25,7 +25,9 @@ constexpr float OutputLimit = 2.0e9f;
 ArcRecord ArcOfAA;  // AA and AR
 ArcRecord ArcOfCI;
 
-float ParamAsFloat(int i) { return static_cast<float>(ParamFloat(i)); }
+float ParamAsFloat(int i) {
+    return static_cast<float>(ParamFloat(i));
+}
 
 // A vector in user units as plotter units (unchanged without user scaling).
 FloatPoint ToPlotter(FloatPoint v) {
@@ -108,10 +110,14 @@ ChordPlan MakeChordPlan(float sweep, int chordParam) {
 void ComputeArcEnd(ArcRecord& arc) {
     const float x = arc.StartVector.x, y = arc.StartVector.y;
     float a0;
-    if (x == 0) a0 = static_cast<float>(y > 0 ? Pi / 2 : 3 * Pi / 2);
-    else if (x < 0) a0 = static_cast<float>(std::atan(double(y) / x) + Pi);
-    else if (y >= 0) a0 = static_cast<float>(std::atan(double(y) / x));
-    else a0 = static_cast<float>(std::atan(double(y) / x) + 2 * Pi);
+    if (x == 0)
+        a0 = static_cast<float>(y > 0 ? Pi / 2 : 3 * Pi / 2);
+    else if (x < 0)
+        a0 = static_cast<float>(std::atan(double(y) / x) + Pi);
+    else if (y >= 0)
+        a0 = static_cast<float>(std::atan(double(y) / x));
+    else
+        a0 = static_cast<float>(std::atan(double(y) / x) + 2 * Pi);
     const auto a1 = static_cast<float>(a0 + arc.Sweep / 180.0 * Pi);
     const auto r = static_cast<float>(std::hypot(double(x), double(y)));
     arc.End = {static_cast<float>(std::cos(a1) * r + arc.Centre.x),

@@ -13,7 +13,7 @@ struct ArcRecord {
     float Sweep = 0;         // signed, degrees
     FloatPoint Centre;
     FloatPoint End;
-    IntPoint StartRounded;   // rounded and, under option S, shifted
+    IntPoint StartRounded;  // rounded and, under option S, shifted
     IntPoint CentreRounded;
     IntPoint EndRounded;
 };

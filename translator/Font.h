@@ -31,9 +31,9 @@ inline constexpr int kFontSetCount = 20;
 using Glyph = const std::int8_t*;
 
 enum GlyphSpacing : std::int8_t {
-  kSpacingAdvance = 0,     // draw at the pen, then advance one cell
-  kSpacingInPlace = 1,     // draw at the pen, do not advance
-  kSpacingOverstrike = 2,  // back up one cell, draw, do not advance
+    kSpacingAdvance = 0,     // draw at the pen, then advance one cell
+    kSpacingInPlace = 1,     // draw at the pen, do not advance
+    kSpacingOverstrike = 2,  // back up one cell, draw, do not advance
 };
 
 inline constexpr std::int8_t kPenDownMark = 99;
@@ -43,8 +43,8 @@ inline constexpr std::int8_t kPenUpMark = -99;
 // set number is the end mark 0x81 (-127), which no accepted set number
 // (-126..126) can equal, and whose table is null.
 struct FontSetEntry {
-  std::int8_t SetNumber;
-  const Glyph* Glyphs;  // kFontGlyphsPerSet references, code 32 first
+    std::int8_t SetNumber;
+    const Glyph* Glyphs;  // kFontGlyphsPerSet references, code 32 first
 };
 inline constexpr std::int8_t kFontSetEndMark = -127;
 
@@ -53,52 +53,54 @@ extern const FontSetEntry FontSetDirectory[kFontSetCount + 1];
 // Position in the directory of the first entry numbered `number`, or -1
 // when the walk reaches the end mark.
 inline int FindFontSet(long number) {
-  for (int entry = 0; FontSetDirectory[entry].SetNumber != kFontSetEndMark; ++entry) {
-    if (FontSetDirectory[entry].SetNumber == number) {
-      return entry;
+    for (int entry = 0; FontSetDirectory[entry].SetNumber != kFontSetEndMark; ++entry) {
+        if (FontSetDirectory[entry].SetNumber == number) {
+            return entry;
+        }
     }
-  }
-  return -1;
+    return -1;
 }
 
 // The glyph for `code` (32..127) in the set at directory position `entry`.
 inline Glyph FontGlyph(int entry, int code) {
-  assert(entry >= 0 && entry < kFontSetCount);
-  assert(code >= kFontFirstCode && code <= kFontLastCode);
-  return FontSetDirectory[entry].Glyphs[code - kFontFirstCode];
+    assert(entry >= 0 && entry < kFontSetCount);
+    assert(code >= kFontFirstCode && code <= kFontLastCode);
+    return FontSetDirectory[entry].Glyphs[code - kFontFirstCode];
 }
 
-inline GlyphSpacing SpacingOf(Glyph glyph) { return static_cast<GlyphSpacing>(glyph[0]); }
+inline GlyphSpacing SpacingOf(Glyph glyph) {
+    return static_cast<GlyphSpacing>(glyph[0]);
+}
 
 enum class GlyphStepKind { Move, PenDown, PenUp, End };
 
 struct GlyphStep {
-  GlyphStepKind Kind;
-  int Dx;  // font units; 0 unless Kind is Move
-  int Dy;
+    GlyphStepKind Kind;
+    int Dx;  // font units; 0 unless Kind is Move
+    int Dy;
 };
 
 // Walks a glyph's steps in order. Next() after the end keeps returning End.
 class GlyphReader {
- public:
-  explicit GlyphReader(Glyph glyph) : next_(glyph + 2) {}
+  public:
+    explicit GlyphReader(Glyph glyph) : next_(glyph + 2) {}
 
-  GlyphStep Next() {
-    const int dx = next_[0];
-    const int dy = next_[1];
-    if (dx == 0 && dy == 0) {
-      return {GlyphStepKind::End, 0, 0};
+    GlyphStep Next() {
+        const int dx = next_[0];
+        const int dy = next_[1];
+        if (dx == 0 && dy == 0) {
+            return {GlyphStepKind::End, 0, 0};
+        }
+        next_ += 2;
+        if (dx >= kPenDownMark) {
+            return {GlyphStepKind::PenDown, 0, 0};
+        }
+        if (dx <= kPenUpMark) {
+            return {GlyphStepKind::PenUp, 0, 0};
+        }
+        return {GlyphStepKind::Move, dx, dy};
     }
-    next_ += 2;
-    if (dx >= kPenDownMark) {
-      return {GlyphStepKind::PenDown, 0, 0};
-    }
-    if (dx <= kPenUpMark) {
-      return {GlyphStepKind::PenUp, 0, 0};
-    }
-    return {GlyphStepKind::Move, dx, dy};
-  }
 
- private:
-  Glyph next_;
+  private:
+    Glyph next_;
 };

@@ -21,8 +21,8 @@ struct FrameState {
     std::FILE* messages = stdout;
     std::FILE* console = nullptr;  // /dev/tty, or none
     std::FILE* output = nullptr;
-    std::size_t outputUsed = 0;    // bytes waiting in OutputBlock
-    long long inputSize = 0;       // 64-bit so progress stays right past 2 GB
+    std::size_t outputUsed = 0;  // bytes waiting in OutputBlock
+    long long inputSize = 0;     // 64-bit so progress stays right past 2 GB
     short lastPercentage = -1;
 };
 
@@ -36,7 +36,9 @@ volatile std::sig_atomic_t InterruptFlag = 0;
 
 const char* const Banner = "Plovex: full HPGL to simple HPGL translator\n";
 
-extern "C" void OnInterrupt(int) { RequestInterrupt(); }
+extern "C" void OnInterrupt(int) {
+    RequestInterrupt();
+}
 
 void InstallInterruptHandler() {
     struct sigaction action {};
@@ -58,13 +60,23 @@ void ConsolePrint(const char* format, ...) {
 
 bool IsKnownExitCode(int code) {
     switch (code) {
-    case ExitInterrupted: case ExitUsage: case ExitSamePath: case ExitInputOpen:
-    case ExitOutputCreate: case ExitNoBuffer: case ExitReadError: case ExitWriteError:
-    case ExitMnemonicsFull: case ExitEscapesFull: case ExitNothingDrawn:
-    case ExitBadRecordKind: case ExitBadReportKind: case ExitBadExitCode:
-        return true;
-    default:
-        return false;
+        case ExitInterrupted:
+        case ExitUsage:
+        case ExitSamePath:
+        case ExitInputOpen:
+        case ExitOutputCreate:
+        case ExitNoBuffer:
+        case ExitReadError:
+        case ExitWriteError:
+        case ExitMnemonicsFull:
+        case ExitEscapesFull:
+        case ExitNothingDrawn:
+        case ExitBadRecordKind:
+        case ExitBadReportKind:
+        case ExitBadExitCode:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -75,38 +87,52 @@ void PrintReason(std::FILE* m, int error) {
 
 void PrintFatalMessage(std::FILE* m, int code, int number, const char* text, int error) {
     switch (code) {
-    case ExitInterrupted: std::fputs("Translation interrupted by the user.\n", m); break;
-    case ExitUsage: std::fputs(UsageText, m); break;
-    case ExitSamePath: std::fputs("The input and the output must be different files.\n", m); break;
-    case ExitInputOpen:
-        std::fprintf(m, "Cannot open the input file %s.\n", text);
-        PrintReason(m, error);
-        break;
-    case ExitOutputCreate:
-        std::fprintf(m, "Cannot create the output file %s.\n", text);
-        PrintReason(m, error);
-        break;
-    case ExitNoBuffer: std::fputs("Not enough memory for the file buffers.\n", m); break;
-    case ExitReadError:
-        std::fprintf(m, "Read error in the input file %s.\n", text);
-        PrintReason(m, error);
-        break;
-    case ExitWriteError:
-        std::fprintf(m, "Write error in the output file %s.\n", text);
-        PrintReason(m, error);
-        break;
-    case ExitMnemonicsFull:
-        std::fputs("Too many different unsupported instructions; is this an HPGL file?\n", m);
-        break;
-    case ExitEscapesFull:
-        std::fputs("Too many different unknown escape sequences; is this an HPGL file?\n", m);
-        break;
-    case ExitNothingDrawn:
-        std::fputs("The input draws nothing visible; the output is empty.\n", m);
-        break;
-    case ExitBadRecordKind: std::fprintf(m, "Unknown output record kind %d.\n", number); break;
-    case ExitBadReportKind: std::fprintf(m, "Unknown diagnostic kind %d.\n", number); break;
-    default: std::fprintf(m, "Unknown exit code %d.\n", number); break;
+        case ExitInterrupted:
+            std::fputs("Translation interrupted by the user.\n", m);
+            break;
+        case ExitUsage:
+            std::fputs(UsageText, m);
+            break;
+        case ExitSamePath:
+            std::fputs("The input and the output must be different files.\n", m);
+            break;
+        case ExitInputOpen:
+            std::fprintf(m, "Cannot open the input file %s.\n", text);
+            PrintReason(m, error);
+            break;
+        case ExitOutputCreate:
+            std::fprintf(m, "Cannot create the output file %s.\n", text);
+            PrintReason(m, error);
+            break;
+        case ExitNoBuffer:
+            std::fputs("Not enough memory for the file buffers.\n", m);
+            break;
+        case ExitReadError:
+            std::fprintf(m, "Read error in the input file %s.\n", text);
+            PrintReason(m, error);
+            break;
+        case ExitWriteError:
+            std::fprintf(m, "Write error in the output file %s.\n", text);
+            PrintReason(m, error);
+            break;
+        case ExitMnemonicsFull:
+            std::fputs("Too many different unsupported instructions; is this an HPGL file?\n", m);
+            break;
+        case ExitEscapesFull:
+            std::fputs("Too many different unknown escape sequences; is this an HPGL file?\n", m);
+            break;
+        case ExitNothingDrawn:
+            std::fputs("The input draws nothing visible; the output is empty.\n", m);
+            break;
+        case ExitBadRecordKind:
+            std::fprintf(m, "Unknown output record kind %d.\n", number);
+            break;
+        case ExitBadReportKind:
+            std::fprintf(m, "Unknown diagnostic kind %d.\n", number);
+            break;
+        default:
+            std::fprintf(m, "Unknown exit code %d.\n", number);
+            break;
     }
 }
 
@@ -143,9 +169,10 @@ void TakeInputSize() {
 // True when the output path names the open input file under another spelling (./in, a link):
 // creating the output would empty the input before a byte of it is read.
 bool OutputIsInput() {
-    struct stat input {}, output {};
-    return fstat(Input.fd, &input) == 0 && stat(Options.OutputPath, &output) == 0 &&
-           input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+    struct stat input {
+    }, output{};
+    return fstat(Input.fd, &input) == 0 && stat(Options.OutputPath, &output) == 0 && input.st_dev == output.st_dev &&
+           input.st_ino == output.st_ino;
 }
 
 // The output file is created only once the input is known to be readable.
@@ -263,13 +290,14 @@ int ReadCharSlow() {
     }
 }
 
-long long InputPosition() { return Input.bufferStart + (Input.next - InputBuffer); }
+long long InputPosition() {
+    return Input.bufferStart + (Input.next - InputBuffer);
+}
 
 void WriteText(const char* text, std::size_t length) {
     if (length > FileBufferSize) {
         FlushOutputBlock();
-        if (fwrite_unlocked(text, 1, length, Frame.output) != length)
-            Fatal(ExitWriteError, 0, Options.OutputPath);
+        if (fwrite_unlocked(text, 1, length, Frame.output) != length) Fatal(ExitWriteError, 0, Options.OutputPath);
         return;
     }
     std::memcpy(ReserveText(length), text, length);
@@ -281,14 +309,15 @@ char* ReserveText(std::size_t length) {
     return OutputBlock + Frame.outputUsed;
 }
 
-void CommitText(std::size_t length) { Frame.outputUsed += length; }
+void CommitText(std::size_t length) {
+    Frame.outputUsed += length;
+}
 
 void ShowProgress() {
-    const short percentage =
-        InputPosition() >= Frame.inputSize
-            ? 100
-            : static_cast<short>(std::floor(static_cast<double>(InputPosition()) * 100.0 /
-                                            static_cast<double>(Frame.inputSize)));
+    const short percentage = InputPosition() >= Frame.inputSize
+                                 ? 100
+                                 : static_cast<short>(std::floor(static_cast<double>(InputPosition()) * 100.0 /
+                                                                 static_cast<double>(Frame.inputSize)));
     if (percentage <= Frame.lastPercentage) return;
     Frame.lastPercentage = percentage;
     ConsolePrint("\rRead %d%%", percentage);
@@ -300,23 +329,27 @@ void Fatal(int code, int number, const char* text) {
         number = code;
         code = ExitBadExitCode;
     }
-    const bool internal = code == ExitBadRecordKind || code == ExitBadReportKind ||
-                          code == ExitBadExitCode;
+    const bool internal = code == ExitBadRecordKind || code == ExitBadReportKind || code == ExitBadExitCode;
     std::FILE* m = Frame.messages;
-    if (code == ExitInterrupted || (code >= ExitReadError && code <= ExitNothingDrawn) || internal)
-        std::fputc('\n', m);
+    if (code == ExitInterrupted || (code >= ExitReadError && code <= ExitNothingDrawn) || internal) std::fputc('\n', m);
     PrintFatalMessage(m, code, number, text, error);
     if (internal) std::fputs("This is an internal error of the translator.\n", m);
     if (code != ExitUsage) std::fputs("Translation stopped.\n", m);
     throw FatalExit{code};
 }
 
-void RequestInterrupt() { InterruptFlag = 1; }
+void RequestInterrupt() {
+    InterruptFlag = 1;
+}
 
 void PollInterrupt() {
     if (InterruptFlag != 0) Fatal(ExitInterrupted);
 }
 
-std::FILE* MessageStream() { return Frame.messages; }
+std::FILE* MessageStream() {
+    return Frame.messages;
+}
 
-void ClearConsoleLine() { ConsolePrint("\r\033[K"); }
+void ClearConsoleLine() {
+    ConsolePrint("\r\033[K");
+}

@@ -21,7 +21,9 @@ struct IntPoint {
     std::int32_t y = 0;
 };
 
-inline bool operator==(IntPoint a, IntPoint b) { return a.x == b.x && a.y == b.y; }
+inline bool operator==(IntPoint a, IntPoint b) {
+    return a.x == b.x && a.y == b.y;
+}
 
 // Inclusive window in output units.
 struct ClipRect {

@@ -10,8 +10,7 @@ namespace {
 // (x, y) along and across the character, turned into the label direction.
 FloatPoint Turned(float x, float y) {
     if (!Labels.LabelDirection) return {x, y};
-    return {x * Labels.DirectionCos - y * Labels.DirectionSin,
-            x * Labels.DirectionSin + y * Labels.DirectionCos};
+    return {x * Labels.DirectionCos - y * Labels.DirectionSin, x * Labels.DirectionSin + y * Labels.DirectionCos};
 }
 
 // A glyph step in font units as a plotter offset: scaled, sheared along the character's own X
@@ -25,14 +24,29 @@ FloatPoint GlyphOffset(int dx, int dy) {
 
 void ControlCharacter(int c) {
     switch (c) {
-    case 8: MoveByCells(-1, 0); break;     // BS
-    case 9: MoveByCells(-0.5f, 0); break;  // HT
-    case 10: MoveByCells(0, -1); break;    // LF
-    case 11: MoveByCells(0, 1); break;     // VT
-    case 13: CarriageReturn(); break;
-    case 14: Labels.AlternateSelected = true; break;   // SO
-    case 15: Labels.AlternateSelected = false; break;  // SI
-    default: break;                                    // FF and the rest: nothing
+        case 8:
+            MoveByCells(-1, 0);
+            break;  // BS
+        case 9:
+            MoveByCells(-0.5f, 0);
+            break;  // HT
+        case 10:
+            MoveByCells(0, -1);
+            break;  // LF
+        case 11:
+            MoveByCells(0, 1);
+            break;  // VT
+        case 13:
+            CarriageReturn();
+            break;
+        case 14:
+            Labels.AlternateSelected = true;
+            break;  // SO
+        case 15:
+            Labels.AlternateSelected = false;
+            break;  // SI
+        default:
+            break;  // FF and the rest: nothing
     }
 }
 
@@ -42,8 +56,10 @@ void LabelCharacter(int character) {
     // The reader has already compared the full byte with the terminator; the font knows only
     // 7-bit codes, so 0xC1 draws an A and 0x8D returns the carriage.
     const int c = character & 0x7F;
-    if (c < kFontFirstCode) ControlCharacter(c);
-    else DrawGlyph(c);
+    if (c < kFontFirstCode)
+        ControlCharacter(c);
+    else
+        DrawGlyph(c);
 }
 
 void DrawGlyph(int code) {
@@ -73,9 +89,10 @@ void MoveByCells(float spaces, float lines) {
     Plotter.PenPosition = {Plotter.PenPosition.x + v.x, Plotter.PenPosition.y + v.y};
     if (lines != 0) {
         const FloatPoint w = Turned(0, lines * Labels.LineAdvance);
-        Plotter.CarriageReturnPoint = {Plotter.CarriageReturnPoint.x + w.x,
-                                       Plotter.CarriageReturnPoint.y + w.y};
+        Plotter.CarriageReturnPoint = {Plotter.CarriageReturnPoint.x + w.x, Plotter.CarriageReturnPoint.y + w.y};
     }
 }
 
-void CarriageReturn() { Plotter.PenPosition = Plotter.CarriageReturnPoint; }
+void CarriageReturn() {
+    Plotter.PenPosition = Plotter.CarriageReturnPoint;
+}

@@ -25,10 +25,8 @@ void SetExtraSpace(double spaces, double lines) {
 }
 
 void ApplyRelativeSize() {
-    Labels.GlyphUnitX = static_cast<float>(
-        (static_cast<double>(Plotter.P2.x) - Plotter.P1.x) * Labels.RelativeSize.x);
-    Labels.GlyphUnitY = static_cast<float>(
-        (static_cast<double>(Plotter.P2.y) - Plotter.P1.y) * Labels.RelativeSize.y);
+    Labels.GlyphUnitX = static_cast<float>((static_cast<double>(Plotter.P2.x) - Plotter.P1.x) * Labels.RelativeSize.x);
+    Labels.GlyphUnitY = static_cast<float>((static_cast<double>(Plotter.P2.y) - Plotter.P1.y) * Labels.RelativeSize.y);
 }
 
 // Negative sizes are taken as they come: they mirror the characters.
@@ -48,8 +46,10 @@ void SetSize(LabelMode mode, double width, double height) {
 void SizeCommand(LabelMode mode) {
     const int n = ParamCount();
     if (n == 0) {
-        if (mode == LabelMode::Absolute) SetSize(mode, DefaultAbsoluteWidth, DefaultAbsoluteHeight);
-        else SetSize(mode, DefaultRelativeWidth, DefaultRelativeHeight);
+        if (mode == LabelMode::Absolute)
+            SetSize(mode, DefaultAbsoluteWidth, DefaultAbsoluteHeight);
+        else
+            SetSize(mode, DefaultRelativeWidth, DefaultRelativeHeight);
         return;
     }
     if (n < 2) return;
@@ -67,9 +67,8 @@ void SetDirectionVector(double x, double y) {
 }
 
 void ApplyRelativeDirection() {
-    SetDirectionVector(
-        (static_cast<double>(Plotter.P2.x) - Plotter.P1.x) * Labels.RelativeDirection.x,
-        (static_cast<double>(Plotter.P2.y) - Plotter.P1.y) * Labels.RelativeDirection.y);
+    SetDirectionVector((static_cast<double>(Plotter.P2.x) - Plotter.P1.x) * Labels.RelativeDirection.x,
+                       (static_cast<double>(Plotter.P2.y) - Plotter.P1.y) * Labels.RelativeDirection.y);
 }
 
 void DirectionCommand(LabelMode mode) {
@@ -107,20 +106,36 @@ void SetCommand(std::int8_t& target) {
 
 }  // namespace
 
-void HandleSI() { SizeCommand(LabelMode::Absolute); }
-void HandleSR() { SizeCommand(LabelMode::Relative); }
-void HandleDI() { DirectionCommand(LabelMode::Absolute); }
-void HandleDR() { DirectionCommand(LabelMode::Relative); }
+void HandleSI() {
+    SizeCommand(LabelMode::Absolute);
+}
+void HandleSR() {
+    SizeCommand(LabelMode::Relative);
+}
+void HandleDI() {
+    DirectionCommand(LabelMode::Absolute);
+}
+void HandleDR() {
+    DirectionCommand(LabelMode::Relative);
+}
 
 void HandleES() {
     const int n = ParamCount();
     SetExtraSpace(n > 0 ? ParamFloat(0) : 0, n > 1 ? ParamFloat(1) : 0);
 }
 
-void HandleCS() { SetCommand(Labels.StandardSet); }
-void HandleCA() { SetCommand(Labels.AlternateSet); }
-void HandleSS() { Labels.AlternateSelected = false; }
-void HandleSA() { Labels.AlternateSelected = true; }
+void HandleCS() {
+    SetCommand(Labels.StandardSet);
+}
+void HandleCA() {
+    SetCommand(Labels.AlternateSet);
+}
+void HandleSS() {
+    Labels.AlternateSelected = false;
+}
+void HandleSA() {
+    Labels.AlternateSelected = true;
+}
 
 void HandleCP() {
     const int n = ParamCount();

@@ -8,8 +8,12 @@
 
 namespace {
 
-constexpr LineTypeElement U(float fraction) { return {ElementUp, fraction}; }
-constexpr LineTypeElement D(float fraction) { return {ElementDown, fraction}; }
+constexpr LineTypeElement U(float fraction) {
+    return {ElementUp, fraction};
+}
+constexpr LineTypeElement D(float fraction) {
+    return {ElementDown, fraction};
+}
 constexpr LineTypeElement End{ElementEnd, 0.0f};
 
 constexpr float DefaultPatternPercent = 4;
@@ -36,9 +40,13 @@ FloatPoint Along(FloatPoint from, FloatPoint to, double t) {
             static_cast<float>(from.y + (static_cast<double>(to.y) - from.y) * t)};
 }
 
-bool InsideDashBox(FloatPoint p) { return std::fabs(p.x) <= DashBox && std::fabs(p.y) <= DashBox; }
+bool InsideDashBox(FloatPoint p) {
+    return std::fabs(p.x) <= DashBox && std::fabs(p.y) <= DashBox;
+}
 
-const LineTypeElement* Pattern() { return LineTypeTable[LineTypes.LineType]; }
+const LineTypeElement* Pattern() {
+    return LineTypeTable[LineTypes.LineType];
+}
 
 // Moves DashPhase on by `distance`, as drawing that far with pattern length L would.
 void AdvancePhase(double distance, float L) {
@@ -69,8 +77,7 @@ void AdvancePhase(double distance, float L) {
     const FloatPoint from = Plotter.PenPosition;
     FloatPoint u{target.x - from.x, target.y - from.y};
     if (dist > 0) {
-        u = {static_cast<float>(double(u.x) * L / dist),
-             static_cast<float>(double(u.y) * L / dist)};
+        u = {static_cast<float>(double(u.x) * L / dist), static_cast<float>(double(u.y) * L / dist)};
     }
     const LineTypeElement* pattern = Pattern();
     DashPhaseState& phase = LineTypes.DashPhase;
@@ -90,8 +97,7 @@ void AdvancePhase(double distance, float L) {
         }
         FloatPoint step{u.x * e.Fraction, u.y * e.Fraction};
         if (phase.Used > 0) {
-            step = {static_cast<float>(double(step.x) * rest / len),
-                    static_cast<float>(double(step.y) * rest / len)};
+            step = {static_cast<float>(double(step.x) * rest / len), static_cast<float>(double(step.y) * rest / len)};
         }
         const FloatPoint at = Plotter.PenPosition;
         PlotSegment({at.x + step.x, at.y + step.y}, e.Kind);
@@ -151,13 +157,14 @@ void DashTo(FloatPoint target) {
         const double k = std::ceil(std::fabs(length / L));
         L = static_cast<float>(length / k);
     }
-    if (InsideDashBox(Plotter.PenPosition) && InsideDashBox(target)) RunPattern(target, dist, L);
-    else DashThroughBox(target, exactDist, L);
+    if (InsideDashBox(Plotter.PenPosition) && InsideDashBox(target))
+        RunPattern(target, dist, L);
+    else
+        DashThroughBox(target, exactDist, L);
 }
 
 void RecomputePatternLength() {
-    const double length =
-        std::fabs(double(LineTypes.PatternPercent) * Distance(Plotter.P1, Plotter.P2) * 0.01);
+    const double length = std::fabs(double(LineTypes.PatternPercent) * Distance(Plotter.P1, Plotter.P2) * 0.01);
     float pattern = static_cast<float>(std::fmin(length, double(FLT_MAX)));
     // P1 and P2 at infinity (IP of numbers beyond the float range) give no usable length.
     if (!(pattern >= MinPatternLength)) pattern = MinPatternLength;
@@ -220,4 +227,6 @@ void RecomputePatternAfterIP() {
     if (LineTypes.LineTypeActive) RecomputePatternLength();
 }
 
-void ResetDashPhase() { LineTypes.DashPhase = {}; }
+void ResetDashPhase() {
+    LineTypes.DashPhase = {};
+}

@@ -21,16 +21,24 @@ namespace {
 bool ParseGroup(const char* group, TranslatorOptions& result) {
     for (const char* p = group; *p != '\0'; ++p) {
         switch (std::toupper(static_cast<unsigned char>(*p))) {
-        case 'A':
-            if (p[1] < '0' || p[1] > '4') return false;  // also stops at the group's end
-            result.PaperSize = *++p - '0';
-            break;
-        case 'C': result.CompactOutput = true; break;
-        case 'F': result.ArcOutput = true; break;
-        case 'S': result.ShiftOutput = true; break;
-        case '-':
-        case '/': break;  // -a0/c and --a0 read as one group
-        default: return false;
+            case 'A':
+                if (p[1] < '0' || p[1] > '4') return false;  // also stops at the group's end
+                result.PaperSize = *++p - '0';
+                break;
+            case 'C':
+                result.CompactOutput = true;
+                break;
+            case 'F':
+                result.ArcOutput = true;
+                break;
+            case 'S':
+                result.ShiftOutput = true;
+                break;
+            case '-':
+            case '/':
+                break;  // -a0/c and --a0 read as one group
+            default:
+                return false;
         }
     }
     return true;
@@ -57,8 +65,10 @@ bool ParseOptions(int argc, const char* const* argv, TranslatorOptions& result) 
                 continue;
             }
         }
-        if (paths == 0) result.InputPath = arg;
-        else if (paths == 1) result.OutputPath = arg;
+        if (paths == 0)
+            result.InputPath = arg;
+        else if (paths == 1)
+            result.OutputPath = arg;
         ++paths;
     }
     return valid && paths == 2;

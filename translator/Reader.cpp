@@ -12,36 +12,53 @@
 ReaderVars Reader;
 
 const CommandRow CommandTable[] = {
-    {"PA", 2, true, HandlePA},        {"PD", 2, true, HandlePD},
-    {"PU", 2, true, HandlePU},        {"PR", 2, true, HandlePR},
-    {"CI", 2, false, HandleCI},       {"AA", 4, false, HandleAA},
-    {"AR", 4, false, HandleAR},       {"SP", 1, false, HandleSP},
+    {"PA", 2, true, HandlePA},
+    {"PD", 2, true, HandlePD},
+    {"PU", 2, true, HandlePU},
+    {"PR", 2, true, HandlePR},
+    {"CI", 2, false, HandleCI},
+    {"AA", 4, false, HandleAA},
+    {"AR", 4, false, HandleAR},
+    {"SP", 1, false, HandleSP},
     {"LB", RuleLabelText, false, HandleNothing},
     {"BL", RuleBufferText, false, HandleNothing},
-    {"LT", 2, false, HandleLT},       {"SI", 2, false, HandleSI},
-    {"SR", 2, false, HandleSR},       {"DI", 2, false, HandleDI},
-    {"DR", 2, false, HandleDR},       {"ES", 2, false, HandleES},
-    {"CS", 1, false, HandleCS},       {"CA", 1, false, HandleCA},
-    {"SS", 0, false, HandleSS},       {"SA", 0, false, HandleSA},
-    {"CP", 2, false, HandleCP},       {"SL", 1, false, HandleSL},
+    {"LT", 2, false, HandleLT},
+    {"SI", 2, false, HandleSI},
+    {"SR", 2, false, HandleSR},
+    {"DI", 2, false, HandleDI},
+    {"DR", 2, false, HandleDR},
+    {"ES", 2, false, HandleES},
+    {"CS", 1, false, HandleCS},
+    {"CA", 1, false, HandleCA},
+    {"SS", 0, false, HandleSS},
+    {"SA", 0, false, HandleSA},
+    {"CP", 2, false, HandleCP},
+    {"SL", 1, false, HandleSL},
     {"SM", RuleSingleChar, false, HandleNothing},
-    {"IP", 4, false, HandleIP},       {"SC", 4, false, HandleSC},
-    {"IW", 4, false, HandleIW},       {"IN", 0, false, HandleIN},
-    {"DF", 0, false, HandleDF},       {"DT", RuleSingleChar, false, HandleDT},
-    {"PG", 1, false, HandlePG},       {"AF", 0, false, HandlePG},
-    {"NR", 0, false, HandlePG},       {"", 0, false, HandleUnknown},
+    {"IP", 4, false, HandleIP},
+    {"SC", 4, false, HandleSC},
+    {"IW", 4, false, HandleIW},
+    {"IN", 0, false, HandleIN},
+    {"DF", 0, false, HandleDF},
+    {"DT", RuleSingleChar, false, HandleDT},
+    {"PG", 1, false, HandlePG},
+    {"AF", 0, false, HandlePG},
+    {"NR", 0, false, HandlePG},
+    {"", 0, false, HandleUnknown},
 };
 
 namespace {
 
-bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsBlank(int c) { return (c >= 9 && c <= 13) || c == ' '; }
+bool IsLetter(int c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsBlank(int c) {
+    return (c >= 9 && c <= 13) || c == ' ';
+}
 
 const CommandRow* FindCommand(const char* mnemonic) {
     const CommandRow* row = CommandTable;
-    while (row->Mnemonic[0] != '\0' &&
-           (row->Mnemonic[0] != mnemonic[0] || row->Mnemonic[1] != mnemonic[1]))
-        ++row;
+    while (row->Mnemonic[0] != '\0' && (row->Mnemonic[0] != mnemonic[0] || row->Mnemonic[1] != mnemonic[1])) ++row;
     return row;
 }
 
@@ -59,11 +76,16 @@ void Idle(int c) {
 
 ReaderState StateForRule(std::int8_t rule) {
     switch (rule) {
-    case 0: return ReaderState::Execute;
-    case RuleLabelText: return ReaderState::LabelText;
-    case RuleBufferText: return ReaderState::BufferText;
-    case RuleSingleChar: return ReaderState::SingleChar;
-    default: return ReaderState::ParamStart;
+        case 0:
+            return ReaderState::Execute;
+        case RuleLabelText:
+            return ReaderState::LabelText;
+        case RuleBufferText:
+            return ReaderState::BufferText;
+        case RuleSingleChar:
+            return ReaderState::SingleChar;
+        default:
+            return ReaderState::ParamStart;
     }
 }
 
@@ -104,8 +126,7 @@ void ParamStart(int c) {
 // Up to 18 digits the value gathered while reading is exact in 64 bits, and its conversion
 // rounds as strtod does; longer runs are converted from their text, correctly rounded.
 double IntegerDigitsValue() {
-    if (Reader.Count <= MaxExactDigits)
-        return static_cast<double>(static_cast<std::int64_t>(Reader.DigitsValue));
+    if (Reader.Count <= MaxExactDigits) return static_cast<double>(static_cast<std::int64_t>(Reader.DigitsValue));
     Reader.TextBuffer[Reader.Count] = '\0';
     return std::strtod(Reader.TextBuffer, nullptr);
 }
@@ -141,8 +162,10 @@ void KeepLongDigit(std::uint16_t& count, std::uint64_t value, unsigned digit) {
         for (std::size_t i = MaxExactDigits; i-- > 0; first /= 10)
             Reader.TextBuffer[i] = static_cast<char>('0' + first % 10);
     }
-    if (count <= TextBufferSize) Reader.TextBuffer[count - 1] = static_cast<char>('0' + digit);
-    else count = TextBufferSize;
+    if (count <= TextBufferSize)
+        Reader.TextBuffer[count - 1] = static_cast<char>('0' + digit);
+    else
+        count = TextBufferSize;
 }
 
 // Digits stay in this state: collected in one go, the count kept in a register meanwhile.
@@ -191,10 +214,18 @@ void FractionPart(int c) {
 
 bool HasEscapeParameters(int letter) {
     switch (letter) {
-    case '@': case 'H': case 'I': case 'M': case 'N': case 'P': case 'Q': case 'S': case 'T':
-        return true;
-    default:
-        return false;
+        case '@':
+        case 'H':
+        case 'I':
+        case 'M':
+        case 'N':
+        case 'P':
+        case 'Q':
+        case 'S':
+        case 'T':
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -211,8 +242,10 @@ void Escape(int c) {
         }
     } else if (Reader.Count == 1) {
         Reader.EscapeLetter = static_cast<char>(c);
-        if (HasEscapeParameters(c)) Reader.Count = 3;  // parameters run up to a colon
-        else Reader.State = ReaderState::Idle;
+        if (HasEscapeParameters(c))
+            Reader.Count = 3;  // parameters run up to a colon
+        else
+            Reader.State = ReaderState::Idle;
     } else if (c == ':') {
         Reader.State = ReaderState::Idle;
     }
@@ -276,24 +309,49 @@ void Execute(int c) {
 
 void Step(int c) {
     switch (Reader.State) {
-    case ReaderState::Idle: Idle(c); break;
-    case ReaderState::Mnemonic: Mnemonic(c); break;
-    case ReaderState::ParamStart: ParamStart(c); break;
-    case ReaderState::IntegerPart: IntegerPart(c); break;
-    case ReaderState::FractionPart: FractionPart(c); break;
-    case ReaderState::NumberEnd: NumberEnd(c); break;
-    case ReaderState::Escape: Escape(c); break;
-    case ReaderState::LabelText: LabelText(c); break;
-    case ReaderState::BufferText: BufferText(c); break;
-    case ReaderState::SingleChar: SingleChar(c); break;
-    case ReaderState::Execute: Execute(c); break;
-    case ReaderState::Finished: break;
+        case ReaderState::Idle:
+            Idle(c);
+            break;
+        case ReaderState::Mnemonic:
+            Mnemonic(c);
+            break;
+        case ReaderState::ParamStart:
+            ParamStart(c);
+            break;
+        case ReaderState::IntegerPart:
+            IntegerPart(c);
+            break;
+        case ReaderState::FractionPart:
+            FractionPart(c);
+            break;
+        case ReaderState::NumberEnd:
+            NumberEnd(c);
+            break;
+        case ReaderState::Escape:
+            Escape(c);
+            break;
+        case ReaderState::LabelText:
+            LabelText(c);
+            break;
+        case ReaderState::BufferText:
+            BufferText(c);
+            break;
+        case ReaderState::SingleChar:
+            SingleChar(c);
+            break;
+        case ReaderState::Execute:
+            Execute(c);
+            break;
+        case ReaderState::Finished:
+            break;
     }
 }
 
 }  // namespace
 
-void ResetReader() { Reader = ReaderVars{}; }
+void ResetReader() {
+    Reader = ReaderVars{};
+}
 
 void RunReader() {
     ShowProgress();
@@ -301,7 +359,9 @@ void RunReader() {
     ShowProgress();
 }
 
-int ParamCount() { return Reader.ParamCount; }
+int ParamCount() {
+    return Reader.ParamCount;
+}
 
 std::int32_t ParamLong(int i) {
     const Param& p = Reader.Params[i];
@@ -324,9 +384,13 @@ double ParamFloat(int i) {
     return p.Negative ? value - sum : value + sum;
 }
 
-const char* CurrentMnemonic() { return Reader.MnemonicBuffer; }
+const char* CurrentMnemonic() {
+    return Reader.MnemonicBuffer;
+}
 
-void ResetLabelTerminator() { Reader.LabelTerminator = ETX; }
+void ResetLabelTerminator() {
+    Reader.LabelTerminator = ETX;
+}
 
 void HandleDT() {
     const auto c = static_cast<unsigned char>(Reader.TextBuffer[0]);
@@ -336,4 +400,6 @@ void HandleDT() {
 
 void HandleNothing() {}
 
-void HandleUnknown() { Report(ReportMnemonic, CurrentMnemonic()); }
+void HandleUnknown() {
+    Report(ReportMnemonic, CurrentMnemonic());
+}

@@ -56,9 +56,9 @@ extern const CommandRow CommandTable[];
 
 struct ReaderVars {
     ReaderState State = ReaderState::Idle;
-    std::int16_t Current = 0;   // byte 0..255 from ReadChar, or EndOfInput
-    bool Reuse = false;         // the next step sees Current again
-    std::uint16_t Count = 0;    // letters, digits, text characters or escape progress
+    std::int16_t Current = 0;       // byte 0..255 from ReadChar, or EndOfInput
+    bool Reuse = false;             // the next step sees Current again
+    std::uint16_t Count = 0;        // letters, digits, text characters or escape progress
     std::uint64_t DigitsValue = 0;  // the integer digits' value, while at most MaxExactDigits
     char MnemonicBuffer[3] = {};
     char EscapeLetter = 0;

@@ -9,13 +9,11 @@
 ReportLists Reports;
 
 const char KnownMnemonics[92][3] = {
-    "AA", "AF", "AH", "AP", "AR", "AS", "BF", "BL", "CA", "CC", "CI", "CM", "CP", "CS", "CT",
-    "CV", "DC", "DF", "DI", "DL", "DP", "DR", "DS", "DT", "EA", "EC", "EP", "ER", "ES", "EW",
-    "FP", "FR", "FS", "FT", "GM", "GP", "IC", "IM", "IN", "IP", "IV", "IW", "LB", "LO", "LT",
-    "NR", "OA", "OB", "OC", "OD", "OE", "OF", "OH", "OI", "OK", "OL", "OO", "OP", "OS", "OT",
-    "OW", "PA", "PB", "PD", "PG", "PM", "PR", "PT", "PU", "RA", "RO", "RP", "RR", "SA", "SC",
-    "SG", "SI", "SL", "SM", "SP", "SR", "SS", "TL", "UC", "UF", "VA", "VN", "VS", "WD", "WG",
-    "XT", "YT",
+    "AA", "AF", "AH", "AP", "AR", "AS", "BF", "BL", "CA", "CC", "CI", "CM", "CP", "CS", "CT", "CV", "DC", "DF", "DI",
+    "DL", "DP", "DR", "DS", "DT", "EA", "EC", "EP", "ER", "ES", "EW", "FP", "FR", "FS", "FT", "GM", "GP", "IC", "IM",
+    "IN", "IP", "IV", "IW", "LB", "LO", "LT", "NR", "OA", "OB", "OC", "OD", "OE", "OF", "OH", "OI", "OK", "OL", "OO",
+    "OP", "OS", "OT", "OW", "PA", "PB", "PD", "PG", "PM", "PR", "PT", "PU", "RA", "RO", "RP", "RR", "SA", "SC", "SG",
+    "SI", "SL", "SM", "SP", "SR", "SS", "TL", "UC", "UF", "VA", "VN", "VS", "WD", "WG", "XT", "YT",
 };
 
 namespace {
@@ -44,9 +42,9 @@ bool IsKnownMnemonic(const char* mnemonic) {
 void ReportMnemonicOnce(const char* mnemonic) {
     char* list = Reports.ReportedMnemonics;
     if (std::strstr(list, mnemonic) != nullptr) return;
-    PrintLine("Instruction %s ignored: %s.\n", mnemonic,
-              IsKnownMnemonic(mnemonic) ? "HPGL instruction the translator does not carry out"
-                                        : "not an HPGL instruction");
+    PrintLine(
+        "Instruction %s ignored: %s.\n", mnemonic,
+        IsKnownMnemonic(mnemonic) ? "HPGL instruction the translator does not carry out" : "not an HPGL instruction");
     const std::size_t length = std::strlen(list);
     if (length + 3 >= ReportedMnemonicsSize + 1) Fatal(ExitMnemonicsFull);
     list[length] = ' ';
@@ -74,18 +72,21 @@ void ResetReports() {
 
 void Report(int kind, const char* text) {
     switch (kind) {
-    case ReportMnemonic: ReportMnemonicOnce(text); break;
-    case ReportEscape: ReportEscapeOnce(text[0]); break;
-    case ReportBufferText:
-        PrintLine("BL text longer than 150 characters: the rest is dropped.\n");
-        break;
-    case ReportCharacterSet:
-        PrintLine("Character set %d unknown: the set stays as it was.\n",
-                  static_cast<signed char>(text[0]));
-        break;
-    default:
-        PrintLine("Diagnostic of unknown kind %d.\n", kind);
-        Fatal(ExitBadReportKind, kind);
+        case ReportMnemonic:
+            ReportMnemonicOnce(text);
+            break;
+        case ReportEscape:
+            ReportEscapeOnce(text[0]);
+            break;
+        case ReportBufferText:
+            PrintLine("BL text longer than 150 characters: the rest is dropped.\n");
+            break;
+        case ReportCharacterSet:
+            PrintLine("Character set %d unknown: the set stays as it was.\n", static_cast<signed char>(text[0]));
+            break;
+        default:
+            PrintLine("Diagnostic of unknown kind %d.\n", kind);
+            Fatal(ExitBadReportKind, kind);
     }
     ShowProgress();
 }

@@ -21,15 +21,18 @@ PlotterState Plotter;
 
 namespace {
 
-const PaperRow& Paper() { return PaperTable[Options.PaperSize]; }
+const PaperRow& Paper() {
+    return PaperTable[Options.PaperSize];
+}
 
 ClipRect HardClipWindow() {
     const FloatRect& limits = Paper().HardClipLimits;
-    return {RoundCoord(limits.xmin), RoundCoord(limits.ymin), RoundCoord(limits.xmax),
-            RoundCoord(limits.ymax)};
+    return {RoundCoord(limits.xmin), RoundCoord(limits.ymin), RoundCoord(limits.xmax), RoundCoord(limits.ymax)};
 }
 
-float ParamAsFloat(int i) { return static_cast<float>(ParamFloat(i)); }
+float ParamAsFloat(int i) {
+    return static_cast<float>(ParamFloat(i));
+}
 
 // The pair move shared by PA, PR, PU and PD.
 void PairMove() {
@@ -74,8 +77,7 @@ bool CutToRangeBox(double& x0, double& y0, double& x1, double& y1) {
 // result out of the 32 bits; beyond, floor(t) + shift fits when -2^31 - shift <= t < 2^31 - shift.
 bool OutputCoord(double v, std::int32_t shift, std::int32_t& out) {
     const double t = v + 0.5;
-    if (!(std::fabs(t) < 1073741824.0) && !(t >= -2147483648.0 - shift && t < 2147483648.0 - shift))
-        return false;
+    if (!(std::fabs(t) < 1073741824.0) && !(t >= -2147483648.0 - shift && t < 2147483648.0 - shift)) return false;
     out = static_cast<std::int32_t>(Floor(t) + shift);
     return true;
 }
@@ -107,12 +109,10 @@ bool RoundPlainStroke(FloatPoint from, FloatPoint to, IntSegment& segment) {
     if (IsLastStrokeEnd(from)) {
         segment.x0 = LastStrokeEnd.output.x;
         segment.y0 = LastStrokeEnd.output.y;
-    } else if (!(OutputCoord(from.x, shift.x, segment.x0) &&
-                 OutputCoord(from.y, shift.y, segment.y0))) {
+    } else if (!(OutputCoord(from.x, shift.x, segment.x0) && OutputCoord(from.y, shift.y, segment.y0))) {
         return false;
     }
-    if (!(OutputCoord(to.x, shift.x, segment.x1) && OutputCoord(to.y, shift.y, segment.y1)))
-        return false;
+    if (!(OutputCoord(to.x, shift.x, segment.x1) && OutputCoord(to.y, shift.y, segment.y1))) return false;
     LastStrokeEnd = {to, {segment.x1, segment.y1}, true};
     return true;
 }
@@ -123,8 +123,7 @@ bool OutputSegment(FloatPoint from, FloatPoint to, IntSegment& segment) {
     if (RoundPlainStroke(from, to, segment)) [[likely]]
         return true;
     double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
-        return false;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
     return CutToRangeBox(x0, y0, x1, y1) && RoundStroke(x0, y0, x1, y1, segment);
 }
 
@@ -199,16 +198,14 @@ void HandleSC() {
 }
 
 void ComputeUserScaling() {
-    Plotter.UserFactor.x =
-        static_cast<float>((static_cast<double>(Plotter.P2.x) - Plotter.P1.x) /
-                           (static_cast<double>(Plotter.UserMax.x) - Plotter.UserMin.x));
-    Plotter.UserFactor.y =
-        static_cast<float>((static_cast<double>(Plotter.P2.y) - Plotter.P1.y) /
-                           (static_cast<double>(Plotter.UserMax.y) - Plotter.UserMin.y));
-    Plotter.UserOffset.x = static_cast<float>(
-        Plotter.P1.x - static_cast<double>(Plotter.UserFactor.x) * Plotter.UserMin.x);
-    Plotter.UserOffset.y = static_cast<float>(
-        Plotter.P1.y - static_cast<double>(Plotter.UserFactor.y) * Plotter.UserMin.y);
+    Plotter.UserFactor.x = static_cast<float>((static_cast<double>(Plotter.P2.x) - Plotter.P1.x) /
+                                              (static_cast<double>(Plotter.UserMax.x) - Plotter.UserMin.x));
+    Plotter.UserFactor.y = static_cast<float>((static_cast<double>(Plotter.P2.y) - Plotter.P1.y) /
+                                              (static_cast<double>(Plotter.UserMax.y) - Plotter.UserMin.y));
+    Plotter.UserOffset.x =
+        static_cast<float>(Plotter.P1.x - static_cast<double>(Plotter.UserFactor.x) * Plotter.UserMin.x);
+    Plotter.UserOffset.y =
+        static_cast<float>(Plotter.P1.y - static_cast<double>(Plotter.UserFactor.y) * Plotter.UserMin.y);
 }
 
 void HandleIW() {
@@ -255,12 +252,13 @@ void HandlePD() {
     PairMove();
 }
 
-void HandlePG() { EndPage(); }
+void HandlePG() {
+    EndPage();
+}
 
 // Flattened: rounding, clipping and writing the record are compiled into this one function, so a
 // stroke, the unit of nearly all the translator's work, costs no calls on its way to the output.
 [[gnu::flatten]] void DrawStroke(FloatPoint from, FloatPoint to) {
     IntSegment segment;
-    if (OutputSegment(from, to, segment) && ClipSegment(segment, Plotter.ClipWindow))
-        EmitSegment(segment);
+    if (OutputSegment(from, to, segment) && ClipSegment(segment, Plotter.ClipWindow)) EmitSegment(segment);
 }

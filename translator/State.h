@@ -21,20 +21,20 @@ extern const PaperRow PaperTable[5];
 
 // Plotter units held as 32-bit floats; every stored value is rounded to float when stored.
 struct PlotterState {
-    FloatPoint PenPosition;           // not rounded, not clipped
-    FloatPoint CarriageReturnPoint;   // where a label carriage return goes back to
+    FloatPoint PenPosition;          // not rounded, not clipped
+    FloatPoint CarriageReturnPoint;  // where a label carriage return goes back to
     std::int16_t PenDown = 0;
-    std::int8_t SelectedPen = 0;      // 0: nothing is drawn
+    std::int8_t SelectedPen = 0;  // 0: nothing is drawn
     std::int16_t AbsoluteMode = 1;
     FloatPoint P1;
     FloatPoint P2;
-    std::int16_t UserScaling = 0;     // SC user units in force
-    FloatPoint UserMin;               // user coordinates of P1 and P2
+    std::int16_t UserScaling = 0;  // SC user units in force
+    FloatPoint UserMin;            // user coordinates of P1 and P2
     FloatPoint UserMax;
-    FloatPoint UserFactor;            // plotter units per user unit
-    FloatPoint UserOffset;            // plotter coordinate of the user origin
-    ClipRect ClipWindow{};            // inclusive window for all drawing
-    IntPoint OriginShift;             // fixed for the run
+    FloatPoint UserFactor;  // plotter units per user unit
+    FloatPoint UserOffset;  // plotter coordinate of the user origin
+    ClipRect ClipWindow{};  // inclusive window for all drawing
+    IntPoint OriginShift;   // fixed for the run
 };
 
 // The one plotter of the run.

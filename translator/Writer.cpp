@@ -36,32 +36,33 @@ bool Inside(std::int32_t x, std::int32_t y, const ClipRect& w) {
 // Moves one end onto an edge across axis a: t is taken as a 32-bit float, the other coordinate
 // is truncated towards zero. `da`/`db` are the segment's extent (end minus start) along a and b;
 // 64-bit so that ends far apart cannot overflow.
-void CutEnd(std::int32_t& ownA, std::int32_t& ownB, std::int64_t da, std::int64_t db,
-            std::int32_t edge) {
-    const auto t = static_cast<float>(static_cast<double>(std::int64_t{edge} - ownA) /
-                                      static_cast<double>(da));
+void CutEnd(std::int32_t& ownA, std::int32_t& ownB, std::int64_t da, std::int64_t db, std::int32_t edge) {
+    const auto t = static_cast<float>(static_cast<double>(std::int64_t{edge} - ownA) / static_cast<double>(da));
     ownB = static_cast<std::int32_t>(std::trunc(ownB + static_cast<double>(db) * t));
     ownA = edge;
 }
 
 void CutAlongX(IntSegment& s, bool atStart, std::int32_t edge) {
     const std::int64_t dx = std::int64_t{s.x1} - s.x0, dy = std::int64_t{s.y1} - s.y0;
-    if (atStart) CutEnd(s.x0, s.y0, dx, dy, edge);
-    else CutEnd(s.x1, s.y1, dx, dy, edge);
+    if (atStart)
+        CutEnd(s.x0, s.y0, dx, dy, edge);
+    else
+        CutEnd(s.x1, s.y1, dx, dy, edge);
 }
 
 void CutAlongY(IntSegment& s, bool atStart, std::int32_t edge) {
     const std::int64_t dx = std::int64_t{s.x1} - s.x0, dy = std::int64_t{s.y1} - s.y0;
-    if (atStart) CutEnd(s.y0, s.x0, dy, dx, edge);
-    else CutEnd(s.y1, s.x1, dy, dx, edge);
+    if (atStart)
+        CutEnd(s.y0, s.x0, dy, dx, edge);
+    else
+        CutEnd(s.y1, s.x1, dy, dx, edge);
 }
 
 // A segment with an end outside the window: rejected, or cut to the part inside.
 bool CutToWindow(IntSegment& s, const ClipRect& w) {
     if (BothOutsideOneEdge(s, w)) return false;
     // The cuts in their fixed order; each one only while its end is still outside that edge.
-    const auto cut = [&](bool needed, void (*along)(IntSegment&, bool, std::int32_t),
-                         bool atStart, std::int32_t edge) {
+    const auto cut = [&](bool needed, void (*along)(IntSegment&, bool, std::int32_t), bool atStart, std::int32_t edge) {
         if (!needed) return true;
         along(s, atStart, edge);
         return !BothOutsideOneEdge(s, w);
@@ -124,7 +125,9 @@ char* AppendUpToFour(char* p, std::uint32_t v) {
 }
 
 // Exactly four digits, leading zeros included (v < 10000).
-char* AppendFour(char* p, std::uint32_t v) { return AppendPair(AppendPair(p, v / 100), v % 100); }
+char* AppendFour(char* p, std::uint32_t v) {
+    return AppendPair(AppendPair(p, v / 100), v % 100);
+}
 
 // The digits from the front, two at a time after the leading one or two: no count of the
 // digits beforehand, and no loop whose length the predictor has to guess.
@@ -160,7 +163,9 @@ char* AppendPoint(char* p, std::int32_t x, std::int32_t y) {
 // ---- the text of each record kind ------------------------------------------------------
 // Compact form: a move or pen change opens a relative group that the following draws extend.
 
-char* FormatInit(char* p) { return AppendText(AppendWord(p, "IN"), Writer.Terminator); }
+char* FormatInit(char* p) {
+    return AppendText(AppendWord(p, "IN"), Writer.Terminator);
+}
 
 char* FormatPageEnd(char* p) {
     p = AppendText(AppendWord(p, "PU0,0"), Writer.Terminator);
@@ -257,14 +262,28 @@ void EmitSegment(const IntSegment& s) {
 std::size_t FormatRecord(const OutputRecord& record, char* text) {
     char* end = text;
     switch (record.Kind) {
-    case RecordInit: end = FormatInit(text); break;
-    case RecordPageEnd: end = FormatPageEnd(text); break;
-    case RecordMove: end = FormatMove(text, record.X, record.Y); break;
-    case RecordDraw: end = FormatDraw(text, record.X, record.Y); break;
-    case RecordPen: end = FormatPen(text, record.Pen); break;
-    case RecordArc: end = FormatArc(text, *record.Arc); break;
-    case RecordEnd: break;
-    default: Fatal(ExitBadRecordKind, record.Kind);
+        case RecordInit:
+            end = FormatInit(text);
+            break;
+        case RecordPageEnd:
+            end = FormatPageEnd(text);
+            break;
+        case RecordMove:
+            end = FormatMove(text, record.X, record.Y);
+            break;
+        case RecordDraw:
+            end = FormatDraw(text, record.X, record.Y);
+            break;
+        case RecordPen:
+            end = FormatPen(text, record.Pen);
+            break;
+        case RecordArc:
+            end = FormatArc(text, *record.Arc);
+            break;
+        case RecordEnd:
+            break;
+        default:
+            Fatal(ExitBadRecordKind, record.Kind);
     }
     return static_cast<std::size_t>(end - text);
 }
@@ -280,7 +299,9 @@ void SetWriterMode(bool compact) {
     Writer.Terminator = compact ? "" : ";";
 }
 
-void ResetOutput() { Output = OutputState{}; }
+void ResetOutput() {
+    Output = OutputState{};
+}
 
 void EndPage() {
     if (!Output.PageOpen) return;

@@ -29,9 +29,9 @@ struct OutputRecord {
 
 // What the output has seen so far.
 struct OutputState {
-    bool PageOpen = false;       // a page's IN is written and its trailer is due
-    bool OutputStarted = false;  // at least one page was begun in this run
-    IntPoint LastOutputPoint;    // where the output's pen stands
+    bool PageOpen = false;           // a page's IN is written and its trailer is due
+    bool OutputStarted = false;      // at least one page was begun in this run
+    IntPoint LastOutputPoint;        // where the output's pen stands
     std::int8_t LastOutputPen = -1;  // pen last written on this page; -1 after its IN
 };
 

@@ -24,111 +24,111 @@ class Plt;
 class ClickPanel;
 
 class TPlt : public QWidget {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  // `arguments` is the command line without the program's name.
-  explicit TPlt(const QStringList& arguments, QWidget* parent = nullptr);
-  ~TPlt() override;
+  public:
+    // `arguments` is the command line without the program's name.
+    explicit TPlt(const QStringList& arguments, QWidget* parent = nullptr);
+    ~TPlt() override;
 
-  // Shows the form maximised, covering the screen also where no window
-  // manager maximises it.
-  void ShowOnScreen();
+    // Shows the form maximised, covering the screen also where no window
+    // manager maximises it.
+    void ShowOnScreen();
 
-  // The program-wide state; one instance, owned here.
-  ViewerState State;
-  // The one text every setting is read into and written from.
-  std::string SettingText;
-  // Drives every screen pass.
-  QTimer* const Timer1;
-  // The program file that carries the translator archive: the running
-  // program; tests point it at the packaged viewer.
-  QString TranslatorArchive = SelfExe;
+    // The program-wide state; one instance, owned here.
+    ViewerState State;
+    // The one text every setting is read into and written from.
+    std::string SettingText;
+    // Drives every screen pass.
+    QTimer* const Timer1;
+    // The program file that carries the translator archive: the running
+    // program; tests point it at the packaged viewer.
+    QString TranslatorArchive = SelfExe;
 
-  // Start-up and close
-  void FormActivate();
-  void FormClose();
+    // Start-up and close
+    void FormActivate();
+    void FormClose();
 
-  // Redraw cycle
-  void Timer1Timer();
-  void DoDraw();
-  void RedrawPnlClick();
-  void CopyClpBrd();
-  // The form's canvas: every screen pass draws into it.
-  const QImage& FormCanvas() const { return canvas_; }
+    // Redraw cycle
+    void Timer1Timer();
+    void DoDraw();
+    void RedrawPnlClick();
+    void CopyClpBrd();
+    // The form's canvas: every screen pass draws into it.
+    const QImage& FormCanvas() const { return canvas_; }
 
-  // Keys and mouse
-  void FormKeyDown(int key, Qt::KeyboardModifiers shift);
-  void FormMouseDown(Qt::MouseButtons shift, int x, int y);
-  void FormMouseMove(Qt::MouseButtons shift, int x, int y);
-  void Panel3MouseMove();
-  void Image17Click();
-  void Panel14Click();
-  void Button2Click();
+    // Keys and mouse
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    void FormMouseDown(Qt::MouseButtons shift, int x, int y);
+    void FormMouseMove(Qt::MouseButtons shift, int x, int y);
+    void Panel3MouseMove();
+    void Image17Click();
+    void Panel14Click();
+    void Button2Click();
 
-  // View
-  void FormaatPaper();
-  void FormaatPap();
-  void ScFormatClick();
-  void ZOPnlClick();
-  void ZIPnlClick();
-  void UpPnlClick();
-  void DownPnlClick();
-  void RightPnlClick();
-  void LeftPnlClick();
+    // View
+    void FormaatPaper();
+    void FormaatPap();
+    void ScFormatClick();
+    void ZOPnlClick();
+    void ZIPnlClick();
+    void UpPnlClick();
+    void DownPnlClick();
+    void RightPnlClick();
+    void LeftPnlClick();
 
-  // Opening
-  void Panel9Click();
-  void TestPlotFile();
+    // Opening
+    void Panel9Click();
+    void TestPlotFile();
 
-  // Pen colours
-  void Button10Click();
-  void Button11Click();
+    // Pen colours
+    void Button10Click();
+    void Button11Click();
 
-  // Screen size in logical pixels, of the screen the form is on.
-  int ScreenWidth() const;
-  int ScreenHeight() const;
+    // Screen size in logical pixels, of the screen the form is on.
+    int ScreenWidth() const;
+    int ScreenHeight() const;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
- private:
-  void BindHandlers();
-  QString OpenDialogFolder();
-  void TranslateCurrentFile();
-  void ShowTranslateNotice();
-  void ReportTranslateFailure(const TranslationResult& result);
-  void StyleDialogPanels();
-  void CentreOnScreen(QWidget* control);
-  void ReadStartupSettings();
-  void ReadPenColors();
-  // The palette's swatches of pens 1..6 (index 0 unused).
-  std::array<ClickPanel*, 7> Swatches() const;
-  void StartTimer1();
-  PlotResult RunScreenPass();
-  void AfterPass();
-  void SetScreenCursor(Qt::CursorShape shape);
-  void ShowCursorReadout(int x, int y);
-  // Runs a handler; a settings or other error shows in the application's
-  // error box and ends the handler, as an unhandled error would.
-  void Guarded(const std::function<void()>& handler);
-  bool IsFormKey(QObject* watched, QEvent* event);
+  private:
+    void BindHandlers();
+    QString OpenDialogFolder();
+    void TranslateCurrentFile();
+    void ShowTranslateNotice();
+    void ReportTranslateFailure(const TranslationResult& result);
+    void StyleDialogPanels();
+    void CentreOnScreen(QWidget* control);
+    void ReadStartupSettings();
+    void ReadPenColors();
+    // The palette's swatches of pens 1..6 (index 0 unused).
+    std::array<ClickPanel*, 7> Swatches() const;
+    void StartTimer1();
+    PlotResult RunScreenPass();
+    void AfterPass();
+    void SetScreenCursor(Qt::CursorShape shape);
+    void ShowCursorReadout(int x, int y);
+    // Runs a handler; a settings or other error shows in the application's
+    // error box and ends the handler, as an unhandled error would.
+    void Guarded(const std::function<void()>& handler);
+    bool IsFormKey(QObject* watched, QEvent* event);
 
-  // The designed controls, by the names they have on the form.
-  const std::unique_ptr<Ui::Plt> ui;
-  QStringList arguments_;
-  QImage canvas_;
-  // Draws into canvas_ during a pass; keeps its pen colour and position from
-  // one pass to the next, as the form's canvas does.
-  PainterCanvas penCanvas_;
-  bool activated_ = false;
-  bool passRunning_ = false;
-  // The key event last seen and the widget it was at: a key an edit box
-  // ignores travels on to the box's parents, and the form must see it once.
-  // The pointer alone does not tell: the next press may reuse the address.
-  const QEvent* previewedKey_ = nullptr;
-  QPointer<QWidget> previewedAt_;
+    // The designed controls, by the names they have on the form.
+    const std::unique_ptr<Ui::Plt> ui;
+    QStringList arguments_;
+    QImage canvas_;
+    // Draws into canvas_ during a pass; keeps its pen colour and position from
+    // one pass to the next, as the form's canvas does.
+    PainterCanvas penCanvas_;
+    bool activated_ = false;
+    bool passRunning_ = false;
+    // The key event last seen and the widget it was at: a key an edit box
+    // ignores travels on to the box's parents, and the form must see it once.
+    // The pointer alone does not tell: the next press may reuse the address.
+    const QEvent* previewedKey_ = nullptr;
+    QPointer<QWidget> previewedAt_;
 };

@@ -25,9 +25,9 @@ const QStringList OpenFilters = {
 };
 
 QString FolderOf(const QString& path) {
-  QString folder = QFileInfo(path).absolutePath();
-  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  return folder;
+    QString folder = QFileInfo(path).absolutePath();
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    return folder;
 }
 
 }  // namespace
@@ -36,46 +36,49 @@ QString FolderOf(const QString& path) {
 // program (relative to the current folder while the program's folder is not
 // stored). A folder that no longer exists leaves the dialog in its parent.
 QString TPlt::OpenDialogFolder() {
-  DirectoriesValue(RegReadText, "FileFolder", SettingText);
-  if (!SettingText.empty()) return QString::fromStdString(SettingText);
-  DirectoriesValue(RegReadText, "ProgFolder", SettingText);
-  return QString::fromStdString(SettingText) + QStringLiteral("Hpglfile");
+    DirectoriesValue(RegReadText, "FileFolder", SettingText);
+    if (!SettingText.empty()) return QString::fromStdString(SettingText);
+    DirectoriesValue(RegReadText, "ProgFolder", SettingText);
+    return QString::fromStdString(SettingText) + QStringLiteral("Hpglfile");
 }
 
 void TPlt::Panel9Click() {
-  QFileDialog OpenDialog1(this, QStringLiteral("Open PlotFile"), OpenDialogFolder());
-  OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
-  OpenDialog1.setFileMode(QFileDialog::ExistingFile);
-  OpenDialog1.setOption(QFileDialog::HideNameFilterDetails);
-  OpenDialog1.setNameFilters(OpenFilters);
-  if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty()) return;
-  State.StartupPending = true;
-  State.CurrentFile = OpenDialog1.selectedFiles().constFirst();
-  State.OpenedFile = State.CurrentFile;
-  // The chosen extension joins the registered file types once the viewer
-  // registers file types at all; nothing is registered yet.
-  if (QFileInfo(State.CurrentFile).isFile()) TestPlotFile();
+    QFileDialog OpenDialog1(this, QStringLiteral("Open PlotFile"), OpenDialogFolder());
+    OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1.setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1.setOption(QFileDialog::HideNameFilterDetails);
+    OpenDialog1.setNameFilters(OpenFilters);
+    if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty()) return;
+    State.StartupPending = true;
+    State.CurrentFile = OpenDialog1.selectedFiles().constFirst();
+    State.OpenedFile = State.CurrentFile;
+    // The chosen extension joins the registered file types once the viewer
+    // registers file types at all; nothing is registered yet.
+    if (QFileInfo(State.CurrentFile).isFile()) TestPlotFile();
 }
 
 void TPlt::TestPlotFile() {
-  ui->Image17->hide();
-  State.TranslateFailed = false;
-  QString error;
-  switch (TestPlotFileStart(State.CurrentFile, &error)) {
-    case PlotFileStart::SimpleHpgl: break;
-    case PlotFileStart::Unreadable:
-      QMessageBox::critical(this, windowTitle(), error);
-      return;
-    case PlotFileStart::NeedsTranslation: TranslateCurrentFile(); break;
-  }
-  const DerivedNames names = DeriveNames(State.CurrentFile);
-  State.CropFile = names.CropFile;
-  State.OutputFile = names.OutputFile;
-  ui->Edit1->setText(State.OutputFile);
-  if (!QFileInfo(State.CurrentFile).isFile()) return;
-  SettingText = FolderOf(State.CurrentFile).toStdString();
-  DirectoriesValue(RegWriteText, "FileFolder", SettingText);
-  if (State.Started && !State.TranslateFailed) FormaatPaper();
+    ui->Image17->hide();
+    State.TranslateFailed = false;
+    QString error;
+    switch (TestPlotFileStart(State.CurrentFile, &error)) {
+        case PlotFileStart::SimpleHpgl:
+            break;
+        case PlotFileStart::Unreadable:
+            QMessageBox::critical(this, windowTitle(), error);
+            return;
+        case PlotFileStart::NeedsTranslation:
+            TranslateCurrentFile();
+            break;
+    }
+    const DerivedNames names = DeriveNames(State.CurrentFile);
+    State.CropFile = names.CropFile;
+    State.OutputFile = names.OutputFile;
+    ui->Edit1->setText(State.OutputFile);
+    if (!QFileInfo(State.CurrentFile).isFile()) return;
+    SettingText = FolderOf(State.CurrentFile).toStdString();
+    DirectoriesValue(RegWriteText, "FileFolder", SettingText);
+    if (State.Started && !State.TranslateFailed) FormaatPaper();
 }
 
 // The translator writes a simple-HPGL copy beside the user's file, with
@@ -84,49 +87,49 @@ void TPlt::TestPlotFile() {
 // translator wrote one, is still the current file, but Redraw and the format
 // steps stay off until the next file.
 void TPlt::TranslateCurrentFile() {
-  State.OutputFile = TranslatedName(State.CurrentFile);
-  TranslationResult result;
-  {
-    ShowTranslateNotice();
-    const auto hideNotice = qScopeGuard([this] { ui->Panel6->hide(); });
-    result = TranslatePlotFile(State.CurrentFile, State.OutputFile, TranslatorArchive);
-  }
-  State.WindowsDir = result.WindowsDir;
-  if (!result.Succeeded()) {
-    ReportTranslateFailure(result);
-    State.TranslateFailed = true;
-  }
-  State.CurrentFile = State.OutputFile;
-  State.OpenedFile = State.OutputFile;
+    State.OutputFile = TranslatedName(State.CurrentFile);
+    TranslationResult result;
+    {
+        ShowTranslateNotice();
+        const auto hideNotice = qScopeGuard([this] { ui->Panel6->hide(); });
+        result = TranslatePlotFile(State.CurrentFile, State.OutputFile, TranslatorArchive);
+    }
+    State.WindowsDir = result.WindowsDir;
+    if (!result.Succeeded()) {
+        ReportTranslateFailure(result);
+        State.TranslateFailed = true;
+    }
+    State.CurrentFile = State.OutputFile;
+    State.OpenedFile = State.OutputFile;
 }
 
 // The notice is painted now: the translator blocks the viewer until it ends.
 void TPlt::ShowTranslateNotice() {
-  CentreOnScreen(ui->Panel6);
-  ui->Msg->setText(QStringLiteral("Please wait.\n\r\n\rTranslate ") + QFileInfo(State.CurrentFile).fileName() +
-                   QStringLiteral(" format\n\rto simple HPGL format"));
-  ui->Msg->adjustSize();
-  ui->Msg->move(RoundToInt32((ui->Panel6->width() - ui->Msg->width()) * 0.5L),
-                RoundToInt32((ui->Panel6->height() - ui->Msg->height()) * 0.5L));
-  ui->Panel6->show();
-  ui->Panel6->raise();
-  ui->Panel6->repaint();
-  // Input waits until the translation is over: a click must not open a
-  // second file in the middle of this one.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    CentreOnScreen(ui->Panel6);
+    ui->Msg->setText(QStringLiteral("Please wait.\n\r\n\rTranslate ") + QFileInfo(State.CurrentFile).fileName() +
+                     QStringLiteral(" format\n\rto simple HPGL format"));
+    ui->Msg->adjustSize();
+    ui->Msg->move(RoundToInt32((ui->Panel6->width() - ui->Msg->width()) * 0.5L),
+                  RoundToInt32((ui->Panel6->height() - ui->Msg->height()) * 0.5L));
+    ui->Panel6->show();
+    ui->Panel6->raise();
+    ui->Panel6->repaint();
+    // Input waits until the translation is over: a click must not open a
+    // second file in the middle of this one.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // One message: the translator could not be put in place, or it ran and
 // failed. What it printed goes into the box's details, where it tells why.
 void TPlt::ReportTranslateFailure(const TranslationResult& result) {
-  QMessageBox box(QMessageBox::Critical, windowTitle(), QStringLiteral("Cannot translate ") + State.CurrentFile,
-                  QMessageBox::Ok, this);
-  if (!result.Error.isEmpty()) {
-    box.setText(result.Error);
-  } else if (result.ExitCode == -1) {
-    box.setDetailedText(QStringLiteral("The translator in %1 could not be started.").arg(result.WindowsDir));
-  } else if (!result.Output.trimmed().isEmpty()) {
-    box.setDetailedText(result.Output.trimmed());
-  }
-  box.exec();
+    QMessageBox box(QMessageBox::Critical, windowTitle(), QStringLiteral("Cannot translate ") + State.CurrentFile,
+                    QMessageBox::Ok, this);
+    if (!result.Error.isEmpty()) {
+        box.setText(result.Error);
+    } else if (result.ExitCode == -1) {
+        box.setDetailedText(QStringLiteral("The translator in %1 could not be started.").arg(result.WindowsDir));
+    } else if (!result.Output.trimmed().isEmpty()) {
+        box.setDetailedText(result.Output.trimmed());
+    }
+    box.exec();
 }

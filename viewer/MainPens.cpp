@@ -7,33 +7,33 @@
 #include "ViewerSettings.h"
 
 std::array<ClickPanel*, 7> TPlt::Swatches() const {
-  return {nullptr, ui->Pen1Pnl, ui->Pen2Pnl, ui->Pen3Pnl, ui->Pen4Pnl, ui->Pen5Pnl, ui->Pen6Pnl};
+    return {nullptr, ui->Pen1Pnl, ui->Pen2Pnl, ui->Pen3Pnl, ui->Pen4Pnl, ui->Pen5Pnl, ui->Pen6Pnl};
 }
 
 // Colours that cannot all be read put all six pens back to their defaults,
 // which are then stored.
 void TPlt::ReadPenColors() {
-  const auto stored = ReadStoredPenColors(SettingText);
-  if (!stored) {
-    Button11Click();
-    Button10Click();
-    return;
-  }
-  for (int pen = 1; pen <= 6; ++pen) {
-    Swatches()[pen]->SetColor((*stored)[pen]);
-    State.PenColors[pen] = (*stored)[pen];
-  }
+    const auto stored = ReadStoredPenColors(SettingText);
+    if (!stored) {
+        Button11Click();
+        Button10Click();
+        return;
+    }
+    for (int pen = 1; pen <= 6; ++pen) {
+        Swatches()[pen]->SetColor((*stored)[pen]);
+        State.PenColors[pen] = (*stored)[pen];
+    }
 }
 
 void TPlt::Button10Click() {
-  ui->Panel1->hide();
-  for (int pen = 1; pen <= 6; ++pen) State.PenColors[pen] = Swatches()[pen]->Color();
-  for (int pen = 1; pen <= 6; ++pen) {
-    SettingText = std::to_string(static_cast<std::int32_t>(State.PenColors[pen]));
-    OptionsValue(RegWriteText, "Pen" + std::to_string(pen), SettingText);
-  }
+    ui->Panel1->hide();
+    for (int pen = 1; pen <= 6; ++pen) State.PenColors[pen] = Swatches()[pen]->Color();
+    for (int pen = 1; pen <= 6; ++pen) {
+        SettingText = std::to_string(static_cast<std::int32_t>(State.PenColors[pen]));
+        OptionsValue(RegWriteText, "Pen" + std::to_string(pen), SettingText);
+    }
 }
 
 void TPlt::Button11Click() {
-  for (int pen = 1; pen <= 6; ++pen) Swatches()[pen]->SetColor(DefaultPenColors[pen]);
+    for (int pen = 1; pen <= 6; ++pen) Swatches()[pen]->SetColor(DefaultPenColors[pen]);
 }

@@ -19,8 +19,8 @@ namespace {
 constexpr qint64 RepaintIntervalMs = 40;
 
 void SetAutoSizedText(QLabel* label, const QString& text) {
-  label->setText(text);
-  label->adjustSize();
+    label->setText(text);
+    label->adjustSize();
 }
 
 }  // namespace
@@ -28,107 +28,109 @@ void SetAutoSizedText(QLabel* label, const QString& text) {
 // Enabling a running timer keeps its period, as a pending pass must not be
 // pushed back by a second request.
 void TPlt::StartTimer1() {
-  if (!Timer1->isActive()) Timer1->start();
+    if (!Timer1->isActive()) Timer1->start();
 }
 
 void TPlt::DoDraw() {
-  ui->Panel3->hide();
-  State.RedrawCountdown = 0;
-  StartTimer1();
+    ui->Panel3->hide();
+    State.RedrawCountdown = 0;
+    StartTimer1();
 }
 
 void TPlt::RedrawPnlClick() {
-  if (State.CurrentFile.isEmpty()) return;
-  State.CurrentFile = State.OpenedFile;
-  // After a failed translation Redraw does nothing; hiding the toolbar then
-  // would leave it hidden with no pass to bring it back.
-  if (!State.TranslateFailed) ui->Panel3->hide();
-  FormaatPaper();
+    if (State.CurrentFile.isEmpty()) return;
+    State.CurrentFile = State.OpenedFile;
+    // After a failed translation Redraw does nothing; hiding the toolbar then
+    // would leave it hidden with no pass to bring it back.
+    if (!State.TranslateFailed) ui->Panel3->hide();
+    FormaatPaper();
 }
 
 void TPlt::Timer1Timer() {
-  // Messages let through inside a pass may deliver a tick; a pass never runs
-  // inside another.
-  if (passRunning_ || State.CurrentFile.isEmpty()) return;
-  SetAutoSizedText(ui->Label14, QFileInfo(State.CurrentFile).fileName());
-  if (++State.RedrawCountdown < 1) return;
-  const PlotResult result = RunScreenPass();
-  AfterPass();
-  if (result.OutputFailed) {
-    QMessageBox::warning(this, windowTitle(), QStringLiteral("Cannot write %1").arg(result.Target));
-  }
+    // Messages let through inside a pass may deliver a tick; a pass never runs
+    // inside another.
+    if (passRunning_ || State.CurrentFile.isEmpty()) return;
+    SetAutoSizedText(ui->Label14, QFileInfo(State.CurrentFile).fileName());
+    if (++State.RedrawCountdown < 1) return;
+    const PlotResult result = RunScreenPass();
+    AfterPass();
+    if (result.OutputFailed) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("Cannot write %1").arg(result.Target));
+    }
 }
 
 PlotResult TPlt::RunScreenPass() {
-  ui->Image1->SetPicture(QImage());  // Image2's empty picture
-  Timer1->stop();
-  State.RedrawCountdown = 0;
-  State.AbortDraw = false;
-  State.PixelPanX = PixelPan(State.PanX, State.ScaleFactor);
-  State.PixelPanY = PixelPan(State.PanY, State.ScaleFactor);
-  ui->Panel2->hide();
-  ui->Panel3->hide();
-  ui->Panel7->hide();
-  SetScreenCursor(Qt::WaitCursor);
+    ui->Image1->SetPicture(QImage());  // Image2's empty picture
+    Timer1->stop();
+    State.RedrawCountdown = 0;
+    State.AbortDraw = false;
+    State.PixelPanX = PixelPan(State.PanX, State.ScaleFactor);
+    State.PixelPanY = PixelPan(State.PanY, State.ScaleFactor);
+    ui->Panel2->hide();
+    ui->Panel3->hide();
+    ui->Panel7->hide();
+    SetScreenCursor(Qt::WaitCursor);
 
-  // A fresh white canvas the size of the form, sharp on high-DPI screens.
-  const qreal ratio = devicePixelRatioF();
-  canvas_ = QImage(size() * ratio, QImage::Format_RGB32);
-  canvas_.setDevicePixelRatio(ratio);
-  canvas_.fill(Qt::white);
+    // A fresh white canvas the size of the form, sharp on high-DPI screens.
+    const qreal ratio = devicePixelRatioF();
+    canvas_ = QImage(size() * ratio, QImage::Format_RGB32);
+    canvas_.setDevicePixelRatio(ratio);
+    canvas_.fill(Qt::white);
 
-  passRunning_ = true;
-  QElapsedTimer sinceRepaint;
-  sinceRepaint.start();
-  PlotHooks hooks;
-  hooks.LetMessagesThrough = [this, &sinceRepaint] {
-    if (sinceRepaint.elapsed() >= RepaintIntervalMs) {
-      ui->Image1->repaint();
-      sinceRepaint.restart();
+    passRunning_ = true;
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    PlotHooks hooks;
+    hooks.LetMessagesThrough = [this, &sinceRepaint] {
+        if (sinceRepaint.elapsed() >= RepaintIntervalMs) {
+            ui->Image1->repaint();
+            sinceRepaint.restart();
+        }
+        QCoreApplication::processEvents();
+    };
+    PlotResult result;
+    RasterCanvas raster;
+    if (ratio == 1.0 && raster.Attach(&canvas_)) {
+        // One-pixel lines straight into the image, several times faster than
+        // QPainter; the raster canvas takes the form canvas's pen over for the
+        // pass and hands it back.
+        raster.SetPenColor(penCanvas_.PenColor());
+        raster.MoveTo(penCanvas_.PenPosition().x(), penCanvas_.PenPosition().y());
+        result = DoPlot(State, State.CurrentFile, raster, width(), height(), hooks);
+        penCanvas_.SetPenColor(raster.PenColor());
+        penCanvas_.MoveTo(raster.PenPosition().x(), raster.PenPosition().y());
+    } else {
+        // On a high-density screen QPainter scales the pen with the picture.
+        QPainter painter(&canvas_);
+        penCanvas_.Attach(&painter);
+        result = DoPlot(State, State.CurrentFile, penCanvas_, width(), height(), hooks);
+        penCanvas_.Attach(nullptr);
     }
-    QCoreApplication::processEvents();
-  };
-  PlotResult result;
-  RasterCanvas raster;
-  if (ratio == 1.0 && raster.Attach(&canvas_)) {
-    // One-pixel lines straight into the image, several times faster than
-    // QPainter; the raster canvas takes the form canvas's pen over for the
-    // pass and hands it back.
-    raster.SetPenColor(penCanvas_.PenColor());
-    raster.MoveTo(penCanvas_.PenPosition().x(), penCanvas_.PenPosition().y());
-    result = DoPlot(State, State.CurrentFile, raster, width(), height(), hooks);
-    penCanvas_.SetPenColor(raster.PenColor());
-    penCanvas_.MoveTo(raster.PenPosition().x(), raster.PenPosition().y());
-  } else {
-    // On a high-density screen QPainter scales the pen with the picture.
-    QPainter painter(&canvas_);
-    penCanvas_.Attach(&painter);
-    result = DoPlot(State, State.CurrentFile, penCanvas_, width(), height(), hooks);
-    penCanvas_.Attach(nullptr);
-  }
-  passRunning_ = false;
-  return result;
+    passRunning_ = false;
+    return result;
 }
 
 void TPlt::AfterPass() {
-  State.StartupPending = false;
-  State.BlackPens = false;
-  CopyClpBrd();
-  if (State.CropMode) {
-    // The crop result is drawn in its turn, at the format's scale and unpanned.
-    // A settings error here must not leave the crop mode or the toolbar stuck.
-    Guarded([this] { FormaatPaper(); });
-    State.CurrentFile = State.OutputFile;
-    StartTimer1();
-  }
-  State.CropMode = false;
-  SetScreenCursor(Qt::ArrowCursor);
-  SetAutoSizedText(ui->PlFormat, QStringLiteral(" PlotFile = A%1").arg(State.PlotFormat));
-  ui->Panel4->setCaption(QStringLiteral(" Screen = A%1").arg(State.ScreenFormat));
-  ui->CheckBox4->setText(QStringLiteral("Export From A%1 to A%2").arg(State.PlotFormat).arg(State.TargetFormat));
-  ui->Panel3->show();
-  State.OutputFile = ui->Edit1->text();
+    State.StartupPending = false;
+    State.BlackPens = false;
+    CopyClpBrd();
+    if (State.CropMode) {
+        // The crop result is drawn in its turn, at the format's scale and unpanned.
+        // A settings error here must not leave the crop mode or the toolbar stuck.
+        Guarded([this] { FormaatPaper(); });
+        State.CurrentFile = State.OutputFile;
+        StartTimer1();
+    }
+    State.CropMode = false;
+    SetScreenCursor(Qt::ArrowCursor);
+    SetAutoSizedText(ui->PlFormat, QStringLiteral(" PlotFile = A%1").arg(State.PlotFormat));
+    ui->Panel4->setCaption(QStringLiteral(" Screen = A%1").arg(State.ScreenFormat));
+    ui->CheckBox4->setText(QStringLiteral("Export From A%1 to A%2").arg(State.PlotFormat).arg(State.TargetFormat));
+    ui->Panel3->show();
+    State.OutputFile = ui->Edit1->text();
 }
 
 // The canvas itself is the snapshot; the clipboard is never used for it.
-void TPlt::CopyClpBrd() { ui->Image1->SetPicture(canvas_); }
+void TPlt::CopyClpBrd() {
+    ui->Image1->SetPicture(canvas_);
+}

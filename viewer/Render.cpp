@@ -25,186 +25,188 @@ constexpr char Usage[] = "usage: vellix --render OUTPUT [--format N] [--size WxH
 constexpr int MaxCanvasSide = 20000;
 
 std::optional<QSize> ParseSize(const QString& text) {
-  const QStringList parts = text.split(QLatin1Char('x'));
-  if (parts.size() != 2) return std::nullopt;
-  bool okWidth = false, okHeight = false;
-  const int width = parts[0].toInt(&okWidth), height = parts[1].toInt(&okHeight);
-  if (!okWidth || !okHeight || width < 1 || height < 1 || width > MaxCanvasSide || height > MaxCanvasSide) {
-    return std::nullopt;
-  }
-  return QSize(width, height);
+    const QStringList parts = text.split(QLatin1Char('x'));
+    if (parts.size() != 2) return std::nullopt;
+    bool okWidth = false, okHeight = false;
+    const int width = parts[0].toInt(&okWidth), height = parts[1].toInt(&okHeight);
+    if (!okWidth || !okHeight || width < 1 || height < 1 || width > MaxCanvasSide || height > MaxCanvasSide) {
+        return std::nullopt;
+    }
+    return QSize(width, height);
 }
 
 enum class OutputKind { Png, Svg, Pdf };
 
 std::optional<OutputKind> KindOf(const QString& output) {
-  const QString suffix = QFileInfo(output).suffix().toLower();
-  if (suffix == QLatin1String("png")) return OutputKind::Png;
-  if (suffix == QLatin1String("svg")) return OutputKind::Svg;
-  if (suffix == QLatin1String("pdf")) return OutputKind::Pdf;
-  return std::nullopt;
+    const QString suffix = QFileInfo(output).suffix().toLower();
+    if (suffix == QLatin1String("png")) return OutputKind::Png;
+    if (suffix == QLatin1String("svg")) return OutputKind::Svg;
+    if (suffix == QLatin1String("pdf")) return OutputKind::Pdf;
+    return std::nullopt;
 }
 
 // The view the canvas shows: the format's width across it, no pan, and the
 // stored pen colours (read only; defaults when they cannot be read).
 ViewerState RenderState(const RenderRequest& request) {
-  ViewerState state;
-  state.ScreenFormat = static_cast<std::uint8_t>(request.ScreenFormat);
-  state.ViewWidth = *FormatViewWidth(request.ScreenFormat);
-  state.ScaleFactor = ScaleFor(state.ViewWidth, request.Size.width());
-  std::string settingText;
-  if (const auto pens = ReadStoredPenColors(settingText)) state.PenColors = *pens;
-  return state;
+    ViewerState state;
+    state.ScreenFormat = static_cast<std::uint8_t>(request.ScreenFormat);
+    state.ViewWidth = *FormatViewWidth(request.ScreenFormat);
+    state.ScaleFactor = ScaleFor(state.ViewWidth, request.Size.width());
+    std::string settingText;
+    if (const auto pens = ReadStoredPenColors(settingText)) state.PenColors = *pens;
+    return state;
 }
 
 // Draws the simple HPGL in `plotData` (the plot file itself, or its
 // translated copy) on a white canvas through `painter`.
 void DrawPlot(const RenderRequest& request, const QString& plotData, QPainter& painter) {
-  painter.fillRect(QRect(QPoint(0, 0), request.Size), Qt::white);
-  ViewerState state = RenderState(request);
-  PainterCanvas canvas(&painter);
-  DoPlot(state, plotData, canvas, request.Size.width(), request.Size.height(), PlotHooks{});
-  canvas.Attach(nullptr);
+    painter.fillRect(QRect(QPoint(0, 0), request.Size), Qt::white);
+    ViewerState state = RenderState(request);
+    PainterCanvas canvas(&painter);
+    DoPlot(state, plotData, canvas, request.Size.width(), request.Size.height(), PlotHooks{});
+    canvas.Attach(nullptr);
 }
 
 // Paints into a generator that writes to the output file as it goes.
 bool PaintInto(const RenderRequest& request, const QString& plotData, QPaintDevice& device) {
-  QPainter painter;
-  if (!painter.begin(&device)) return false;
-  DrawPlot(request, plotData, painter);
-  return painter.end();
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    DrawPlot(request, plotData, painter);
+    return painter.end();
 }
 
 bool WriteOutput(const RenderRequest& request, const QString& plotData, OutputKind kind, QSaveFile& file) {
-  switch (kind) {
-    case OutputKind::Png: {
-      // The same pixels as the screen: lines walked straight into the image.
-      QImage image(request.Size, QImage::Format_RGB32);
-      image.fill(Qt::white);
-      ViewerState state = RenderState(request);
-      RasterCanvas canvas(&image);
-      DoPlot(state, plotData, canvas, request.Size.width(), request.Size.height(), PlotHooks{});
-      return image.save(&file, "PNG");
+    switch (kind) {
+        case OutputKind::Png: {
+            // The same pixels as the screen: lines walked straight into the image.
+            QImage image(request.Size, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            ViewerState state = RenderState(request);
+            RasterCanvas canvas(&image);
+            DoPlot(state, plotData, canvas, request.Size.width(), request.Size.height(), PlotHooks{});
+            return image.save(&file, "PNG");
+        }
+        case OutputKind::Svg: {
+            QSvgGenerator svg;
+            svg.setOutputDevice(&file);
+            svg.setSize(request.Size);
+            svg.setViewBox(QRect(QPoint(0, 0), request.Size));
+            svg.setTitle(QFileInfo(request.PlotFile).fileName());
+            return PaintInto(request, plotData, svg);
+        }
+        case OutputKind::Pdf: {
+            QPdfWriter pdf(&file);
+            pdf.setResolution(72);  // one pixel of the canvas is one point of the page
+            pdf.setPageSize(QPageSize(QSizeF(request.Size), QPageSize::Point));
+            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+            pdf.setTitle(QFileInfo(request.PlotFile).fileName());
+            return PaintInto(request, plotData, pdf);
+        }
     }
-    case OutputKind::Svg: {
-      QSvgGenerator svg;
-      svg.setOutputDevice(&file);
-      svg.setSize(request.Size);
-      svg.setViewBox(QRect(QPoint(0, 0), request.Size));
-      svg.setTitle(QFileInfo(request.PlotFile).fileName());
-      return PaintInto(request, plotData, svg);
-    }
-    case OutputKind::Pdf: {
-      QPdfWriter pdf(&file);
-      pdf.setResolution(72);  // one pixel of the canvas is one point of the page
-      pdf.setPageSize(QPageSize(QSizeF(request.Size), QPageSize::Point));
-      pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-      pdf.setTitle(QFileInfo(request.PlotFile).fileName());
-      return PaintInto(request, plotData, pdf);
-    }
-  }
-  return false;
+    return false;
 }
 
 QString TranslationFailure(const QString& plotFile, const TranslationResult& result) {
-  if (!result.Error.isEmpty()) return result.Error;
-  if (result.ExitCode == -1) return QStringLiteral("Cannot translate %1: the translator could not be started").arg(plotFile);
-  return QStringLiteral("Cannot translate %1").arg(plotFile);
+    if (!result.Error.isEmpty()) return result.Error;
+    if (result.ExitCode == -1)
+        return QStringLiteral("Cannot translate %1: the translator could not be started").arg(plotFile);
+    return QStringLiteral("Cannot translate %1").arg(plotFile);
 }
 
 }  // namespace
 
 std::optional<RenderRequest> ParseRenderArguments(const QStringList& arguments, QString* error) {
-  RenderRequest request;
-  QStringList positional;
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString& argument = arguments[i];
-    const bool hasValue = i + 1 < arguments.size();
-    if (argument == QLatin1String("--format") && hasValue) {
-      bool ok = false;
-      request.ScreenFormat = arguments[++i].toInt(&ok);
-      if (!ok || !FormatViewWidth(request.ScreenFormat)) {
-        *error = QStringLiteral("--format must be 0 to 4 (A0 to A4)");
-        return std::nullopt;
-      }
-    } else if (argument == QLatin1String("--size") && hasValue) {
-      const auto size = ParseSize(arguments[++i]);
-      if (!size) {
-        *error = QStringLiteral("--size must be WIDTHxHEIGHT, each 1 to %1").arg(MaxCanvasSide);
-        return std::nullopt;
-      }
-      request.Size = *size;
-    } else {
-      positional << argument;
+    RenderRequest request;
+    QStringList positional;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == QLatin1String("--format") && hasValue) {
+            bool ok = false;
+            request.ScreenFormat = arguments[++i].toInt(&ok);
+            if (!ok || !FormatViewWidth(request.ScreenFormat)) {
+                *error = QStringLiteral("--format must be 0 to 4 (A0 to A4)");
+                return std::nullopt;
+            }
+        } else if (argument == QLatin1String("--size") && hasValue) {
+            const auto size = ParseSize(arguments[++i]);
+            if (!size) {
+                *error = QStringLiteral("--size must be WIDTHxHEIGHT, each 1 to %1").arg(MaxCanvasSide);
+                return std::nullopt;
+            }
+            request.Size = *size;
+        } else {
+            positional << argument;
+        }
     }
-  }
-  if (positional.size() != 2) {
-    *error = QString::fromLatin1(Usage);
-    return std::nullopt;
-  }
-  request.Output = positional[0];
-  request.PlotFile = positional[1];
-  if (!KindOf(request.Output)) {
-    *error = QStringLiteral("%1: the output must end in .png, .svg or .pdf").arg(request.Output);
-    return std::nullopt;
-  }
-  return request;
+    if (positional.size() != 2) {
+        *error = QString::fromLatin1(Usage);
+        return std::nullopt;
+    }
+    request.Output = positional[0];
+    request.PlotFile = positional[1];
+    if (!KindOf(request.Output)) {
+        *error = QStringLiteral("%1: the output must end in .png, .svg or .pdf").arg(request.Output);
+        return std::nullopt;
+    }
+    return request;
 }
 
 bool RenderPlot(const RenderRequest& request, QString* error, QString* translatorOutput) {
-  if (!QFileInfo(request.PlotFile).isFile()) {
-    *error = QStringLiteral("%1: no such plot file").arg(request.PlotFile);
-    return false;
-  }
-  QString readError;
-  // Full HPGL is translated into a temporary file of its own, never beside
-  // the user's file; the copy goes when this call ends.
-  TemporaryTranslation translation;
-  QString plotData = request.PlotFile;
-  switch (TestPlotFileStart(request.PlotFile, &readError)) {
-    case PlotFileStart::SimpleHpgl: break;
-    case PlotFileStart::Unreadable:
-      *error = readError;
-      return false;
-    case PlotFileStart::NeedsTranslation:
-      translation = TranslateToTemporary(request.PlotFile);
-      if (!translation.Result.Succeeded()) {
-        *error = TranslationFailure(request.PlotFile, translation.Result);
-        if (translatorOutput) *translatorOutput = translation.Result.Output;
+    if (!QFileInfo(request.PlotFile).isFile()) {
+        *error = QStringLiteral("%1: no such plot file").arg(request.PlotFile);
         return false;
-      }
-      plotData = translation.File->fileName();
-      break;
-  }
-  // Written to a temporary file and renamed when complete: an old OUTPUT is
-  // never left half overwritten.
-  QSaveFile file(request.Output);
-  if (!file.open(QIODevice::WriteOnly) || !WriteOutput(request, plotData, *KindOf(request.Output), file) ||
-      !file.commit()) {
-    *error = QStringLiteral("%1: cannot write: %2").arg(request.Output, file.errorString());
-    return false;
-  }
-  return true;
+    }
+    QString readError;
+    // Full HPGL is translated into a temporary file of its own, never beside
+    // the user's file; the copy goes when this call ends.
+    TemporaryTranslation translation;
+    QString plotData = request.PlotFile;
+    switch (TestPlotFileStart(request.PlotFile, &readError)) {
+        case PlotFileStart::SimpleHpgl:
+            break;
+        case PlotFileStart::Unreadable:
+            *error = readError;
+            return false;
+        case PlotFileStart::NeedsTranslation:
+            translation = TranslateToTemporary(request.PlotFile);
+            if (!translation.Result.Succeeded()) {
+                *error = TranslationFailure(request.PlotFile, translation.Result);
+                if (translatorOutput) *translatorOutput = translation.Result.Output;
+                return false;
+            }
+            plotData = translation.File->fileName();
+            break;
+    }
+    // Written to a temporary file and renamed when complete: an old OUTPUT is
+    // never left half overwritten.
+    QSaveFile file(request.Output);
+    if (!file.open(QIODevice::WriteOnly) || !WriteOutput(request, plotData, *KindOf(request.Output), file) ||
+        !file.commit()) {
+        *error = QStringLiteral("%1: cannot write: %2").arg(request.Output, file.errorString());
+        return false;
+    }
+    return true;
 }
 
 int RenderMain(int argc, char** argv) {
-  // No window is ever opened: draw without a display.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  // Batch runs read the user's settings but never change them.
-  SetRegistryReadOnly(true);
-  QString error;
-  const auto request = ParseRenderArguments(app.arguments().mid(2), &error);
-  if (!request) {
-    std::fprintf(stderr, "vellix: %s\n", qPrintable(error));
-    return 2;
-  }
-  QString translatorOutput;
-  if (!RenderPlot(*request, &error, &translatorOutput)) {
-    // The translator's own words first: they say why it failed.
-    if (!translatorOutput.trimmed().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(translatorOutput.trimmed()));
-    std::fprintf(stderr, "vellix: %s\n", qPrintable(error));
-    return 1;
-  }
-  return 0;
+    // No window is ever opened: draw without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    // Batch runs read the user's settings but never change them.
+    SetRegistryReadOnly(true);
+    QString error;
+    const auto request = ParseRenderArguments(app.arguments().mid(2), &error);
+    if (!request) {
+        std::fprintf(stderr, "vellix: %s\n", qPrintable(error));
+        return 2;
+    }
+    QString translatorOutput;
+    if (!RenderPlot(*request, &error, &translatorOutput)) {
+        // The translator's own words first: they say why it failed.
+        if (!translatorOutput.trimmed().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(translatorOutput.trimmed()));
+        std::fprintf(stderr, "vellix: %s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
 }

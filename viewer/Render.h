@@ -9,10 +9,10 @@
 #include <optional>
 
 struct RenderRequest {
-  QString Output;
-  QString PlotFile;
-  int ScreenFormat = 4;     // 0..4 = A0..A4: the paper the canvas width stands for
-  QSize Size{1024, 768};    // canvas in pixels (points for PDF)
+    QString Output;
+    QString PlotFile;
+    int ScreenFormat = 4;   // 0..4 = A0..A4: the paper the canvas width stands for
+    QSize Size{1024, 768};  // canvas in pixels (points for PDF)
 };
 
 // `arguments` are those after "--render". Empty, with `error` set, when they

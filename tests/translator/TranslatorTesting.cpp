@@ -107,6 +107,8 @@ ProcessRun FinishProgram(const StartedProgram& started) {
     return run;
 }
 
-ProcessRun RunProgram(const std::vector<std::string>& args) { return FinishProgram(StartProgram(args)); }
+ProcessRun RunProgram(const std::vector<std::string>& args) {
+    return FinishProgram(StartProgram(args));
+}
 
 }  // namespace plovex_test

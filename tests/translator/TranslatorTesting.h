@@ -14,7 +14,7 @@ inline const std::string Trailer = "PU0,0;SP0;PG;";
 
 // A fresh folder under the system's temporary directory, removed again on destruction.
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
@@ -23,7 +23,7 @@ public:
     std::filesystem::path Path(const std::string& name) const { return root_ / name; }
     std::filesystem::path Write(const std::string& name, const std::string& bytes) const;
 
-private:
+  private:
     std::filesystem::path root_;
 };
 
@@ -31,9 +31,9 @@ std::string ReadFile(const std::filesystem::path& path);
 
 struct Translation {
     int code = -1;
-    std::string output;       // text of the output file ("" when it does not exist)
+    std::string output;  // text of the output file ("" when it does not exist)
     bool outputExists = false;
-    std::string messages;     // what the program would print on standard output
+    std::string messages;  // what the program would print on standard output
 };
 
 // Translates `input` in-process with the given option groups (input and output paths are

@@ -47,15 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
              "PU0,0;SP1;PD4,0;PU8,0;PD12,0;PU16,0;PD20,0;"},
         Case{"DefaultPaperPatternIsFourPercent", "SP1;PA0,0;LT2;PD5000,0;",
              "PU0,0;SP1;PD1083,0;PU2165,0;PD3248,0;PU4330,0;PD5000,0;"},
-        Case{"OutOfRangeTypeOrLengthIgnored",
-             Diagonal10000 + "LT2;LT3,150;LT7;LT-7;LT2,-1;LT3,100.5;PD1000,0;",
+        Case{"OutOfRangeTypeOrLengthIgnored", Diagonal10000 + "LT2;LT3,150;LT7;LT-7;LT2,-1;LT3,100.5;PD1000,0;",
              "PU0,0;SP1;PD200,0;PU400,0;PD600,0;PU800,0;PD1000,0;"},
-        Case{"OutOfRangeLengthLeavesLineSolid", Diagonal10000 + "LT2,150;PD1000,0;",
-             "PU0,0;SP1;PD1000,0;"},
+        Case{"OutOfRangeLengthLeavesLineSolid", Diagonal10000 + "LT2,150;PD1000,0;", "PU0,0;SP1;PD1000,0;"},
         Case{"TypeIsIntegerPart", Diagonal10000 + "LT2.9;PD1000,0;",
              "PU0,0;SP1;PD200,0;PU400,0;PD600,0;PU800,0;PD1000,0;"},
-        Case{"LtWithoutParametersSolidAndFourPercent",
-             Diagonal10000 + "LT2,10;LT;PD1000,0;PU0,100;LT2;PD1000,100;",
+        Case{"LtWithoutParametersSolidAndFourPercent", Diagonal10000 + "LT2,10;LT;PD1000,0;PU0,100;LT2;PD1000,100;",
              "PU0,0;SP1;PD1000,0;PU0,100;PD200,100;PU400,100;PD600,100;PU800,100;PD1000,100;"},
         Case{"TypeAloneKeepsLength", Diagonal10000 + "LT2,2;LT3;PD1000,0;",
              "PU0,0;SP1;PD140,0;PU200,0;PD340,0;PU400,0;PD540,0;PU600,0;PD740,0;PU800,0;"
@@ -65,13 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UserScalingDoesNotScalePattern", Diagonal10000 + "SC0,10,0,10;LT2;PD1,0;",
              "PU0,0;SP1;PD200,0;PU400,0;PD600,0;"},
         Case{"DfSwitchesLineTypeOff", Diagonal10000 + "LT2;DF;PD1000,0;", "PU0,0;SP1;PD1000,0;"},
-        Case{"InSwitchesLineTypeOff", Diagonal10000 + "LT2;IN;SP1;PD1000,0;",
-             "PU0,0;SP1;PD1000,0;"},
+        Case{"InSwitchesLineTypeOff", Diagonal10000 + "LT2;IN;SP1;PD1000,0;", "PU0,0;SP1;PD1000,0;"},
         // An element that ends with the line is completed; the next (a dash) begins there as a dot.
         Case{"DotElementAndCompletedPattern", Diagonal10000 + "LT4;PD400,0;",
              "PU0,0;SP1;PD320,0;PU360,0;PD360,0;PU400,0;PD400,0;"},
-        Case{"TypeOneDotsAlongLine", Diagonal10000 + "LT1,0;PD20,0;",
-             "PU0,0;SP1;PD0,0;PU8,0;PD8,0;PU16,0;PD16,0;"},
+        Case{"TypeOneDotsAlongLine", Diagonal10000 + "LT1,0;PD20,0;", "PU0,0;SP1;PD0,0;PU8,0;PD8,0;PU16,0;PD16,0;"},
         Case{"TypeZeroDotsEachVertexOnce", Diagonal10000 + "LT0;PD100,0,100,100;",
              "PU0,0;SP1;PD0,0;PU100,0;PD100,0;PU100,100;PD100,100;"},
         // k = 3 whole patterns of 333.3: half dashes of 83.3 at the ends, 166.7 inside.
@@ -79,8 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
              "PU0,0;SP1;PD83,0;PU250,0;PD333,0;PD417,0;PU583,0;PD667,0;PD750,0;PU917,0;"
              "PD1000,0;"},
         Case{"AdaptiveShortLineSolid", Diagonal10000 + "LT-3;PD5,0;", "PU0,0;SP1;PD5,0;"},
-        Case{"PenUpMovesDrawNothing", Diagonal10000 + "LT2;PU1000,0;PD1000,100;",
-             "PU1000,0;SP1;PD1000,100;"}),
+        Case{"PenUpMovesDrawNothing", Diagonal10000 + "LT2;PU1000,0;PD1000,100;", "PU1000,0;SP1;PD1000,100;"}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // The adaptive patterns are the fixed ones with the first dash split between both ends.
@@ -105,8 +99,7 @@ TEST(LineTypeTable, AdaptivePatternsSplitTheFirstDash) {
 TEST(LineTypeTable, FractionsAddUpToOne) {
     for (int type = 1; type < LineTypeCount; ++type) {
         double sum = 0;
-        for (const LineTypeElement* e = LineTypeTable[type]; e->Kind != ElementEnd; ++e)
-            sum += e->Fraction;
+        for (const LineTypeElement* e = LineTypeTable[type]; e->Kind != ElementEnd; ++e) sum += e->Fraction;
         EXPECT_NEAR(sum, 1.0, 1e-6) << type;
     }
 }
@@ -120,12 +113,12 @@ TEST(FarLines, VisiblePartAsForNearLine) {
         const char* far;
         const char* near;
     };
-    for (const Pair& p : {Pair{"PD1000000000000,0;", "PD30000,0;"},
-                          Pair{"PA-824633720832,0;PD500,0;", "PA-30032,0;PD500,0;"},
-                          Pair{"PD824633720832,0;PD0,0;", "PD30032,0;PD0,0;"},
-                          Pair{"PA0,-824633720832;PD0,824633720832;", "PA0,-30032;PD0,30032;"},
-                          // A pattern beginning with a dot keeps the dot at the line's start.
-                          Pair{"LT1;PD1000000000000,0;", "LT1;PD30000,0;"}}) {
+    for (const Pair& p :
+         {Pair{"PD1000000000000,0;", "PD30000,0;"}, Pair{"PA-824633720832,0;PD500,0;", "PA-30032,0;PD500,0;"},
+          Pair{"PD824633720832,0;PD0,0;", "PD30032,0;PD0,0;"},
+          Pair{"PA0,-824633720832;PD0,824633720832;", "PA0,-30032;PD0,30032;"},
+          // A pattern beginning with a dot keeps the dot at the line's start.
+          Pair{"LT1;PD1000000000000,0;", "LT1;PD30000,0;"}}) {
         SCOPED_TRACE(p.far);
         const auto far = Translate(Diagonal10000 + "LT2;" + p.far);
         const auto near = Translate(Diagonal10000 + "LT2;" + p.near);

@@ -35,23 +35,19 @@ TEST_P(CommandLine, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLine,
-    testing::Values(
-        Case{"ViewerForm", {"-a0", "in", "out"}, true},
-        Case{"PathsOnly", {"in", "out"}, true},
-        Case{"SlashGroups", {"/A4/c", "in", "out"}, true, 4, true},
-        Case{"SeveralLettersInOneGroup", {"-a3cf", "in", "out"}, true, 3, true, true},
-        Case{"EitherCase", {"-A2S", "in", "out"}, true, 2, false, false, true},
-        Case{"OptionsAfterPaths", {"in", "out", "-a2"}, true, 2},
-        Case{"OptionsBetweenPaths", {"in", "-s", "out"}, true, 0, false, false, true},
-        Case{"DoubleDash", {"--a1", "in", "out"}, true, 1},
-        Case{"LastPaperWins", {"-a1", "-a3", "in", "out"}, true, 3},
-        Case{"PaperDigitOutOfRange", {"-A5", "in", "out"}, false},
-        Case{"PaperWithoutDigit", {"-a", "in", "out"}, false},
-        Case{"PaperLetterThenOther", {"-ac", "in", "out"}, false},
-        Case{"UnknownLetter", {"-x", "in", "out"}, false},
-        Case{"OnePath", {"-a0", "in"}, false},
-        Case{"ThreePaths", {"in", "out", "more"}, false},
-        Case{"NoArguments", {}, false}),
+    testing::Values(Case{"ViewerForm", {"-a0", "in", "out"}, true}, Case{"PathsOnly", {"in", "out"}, true},
+                    Case{"SlashGroups", {"/A4/c", "in", "out"}, true, 4, true},
+                    Case{"SeveralLettersInOneGroup", {"-a3cf", "in", "out"}, true, 3, true, true},
+                    Case{"EitherCase", {"-A2S", "in", "out"}, true, 2, false, false, true},
+                    Case{"OptionsAfterPaths", {"in", "out", "-a2"}, true, 2},
+                    Case{"OptionsBetweenPaths", {"in", "-s", "out"}, true, 0, false, false, true},
+                    Case{"DoubleDash", {"--a1", "in", "out"}, true, 1},
+                    Case{"LastPaperWins", {"-a1", "-a3", "in", "out"}, true, 3},
+                    Case{"PaperDigitOutOfRange", {"-A5", "in", "out"}, false},
+                    Case{"PaperWithoutDigit", {"-a", "in", "out"}, false},
+                    Case{"PaperLetterThenOther", {"-ac", "in", "out"}, false},
+                    Case{"UnknownLetter", {"-x", "in", "out"}, false}, Case{"OnePath", {"-a0", "in"}, false},
+                    Case{"ThreePaths", {"in", "out", "more"}, false}, Case{"NoArguments", {}, false}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // Absolute paths begin with "/"; they must reach the program as paths.

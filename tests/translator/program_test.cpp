@@ -42,9 +42,11 @@ TEST(Program, ViewerCommandLineTranslates) {
 TEST(Program, InvalidCommandLinePrintsUsageOnly) {
     ScratchDir dir;
     const auto in = dir.Write("in.plt", Drawing);
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"-x", in, dir.Path("o")}, {"-A5", in, dir.Path("o")},
-          {in}, {in, dir.Path("o"), dir.Path("p")}, {in, dir.Path("o"), "-a"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-x", in, dir.Path("o")},
+                                                 {"-A5", in, dir.Path("o")},
+                                                 {in},
+                                                 {in, dir.Path("o"), dir.Path("p")},
+                                                 {in, dir.Path("o"), "-a"}}) {
         const auto run = RunProgram(args);
         EXPECT_EQ(run.code, 2) << args[0];
         EXPECT_TRUE(Has(run.out, "Usage")) << run.out;
@@ -67,8 +69,7 @@ TEST(Program, SameFileUnderOtherNamesIsRefusedAndKept) {
     ScratchDir dir;
     const auto in = dir.Write("plot.plt", Drawing);
     fs::create_symlink(in, dir.Path("link.plt"));
-    for (const std::string& other :
-         {(dir.Path(".") / "plot.plt").string(), dir.Path("link.plt").string()}) {
+    for (const std::string& other : {(dir.Path(".") / "plot.plt").string(), dir.Path("link.plt").string()}) {
         const auto run = RunProgram({in, other});
         EXPECT_EQ(run.code, 3) << other;
         EXPECT_EQ(ReadFile(in), Drawing);
@@ -218,7 +219,8 @@ TEST(Program, ConsoleLineGoesToTerminalOnly) {
     for (ssize_t n; (n = read(master, chunk, sizeof chunk)) > 0;) terminal.append(chunk, static_cast<std::size_t>(n));
     close(master);
     std::string stdoutText;
-    for (ssize_t n; (n = read(outPipe[0], chunk, sizeof chunk)) > 0;) stdoutText.append(chunk, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(outPipe[0], chunk, sizeof chunk)) > 0;)
+        stdoutText.append(chunk, static_cast<std::size_t>(n));
     close(outPipe[0]);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -37,58 +37,42 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LineBreaksSeparate", "SP1;\r\nPD10,\r\n20\n;", "IN;PU0,0;SP1;PD10,20;"},
         Case{"MinusStartsNextNumber", "SP1;PD10-20;", "IN;PU0,0;SP1;PD10,-20;"},
         Case{"PlusSign", "SP1;PD+10,+20;", "IN;PU0,0;SP1;PD10,20;"},
-        Case{"SeparatorsInsideMnemonic", "SP1;P D10,0;P-D20,0;P,D30,0;",
-             "IN;PU0,0;SP1;PD10,0;PD20,0;PD30,0;"},
+        Case{"SeparatorsInsideMnemonic", "SP1;P D10,0;P-D20,0;P,D30,0;", "IN;PU0,0;SP1;PD10,0;PD20,0;PD30,0;"},
         Case{"NoTerminatorsNeeded", "SP1PA0,0PD10,10", "IN;PU0,0;SP1;PD10,10;"},
         Case{"FractionsWithoutIntegerDigits", "SP1;PA.5,-.25;PD10,10;", "IN;PU1,0;SP1;PD10,10;"},
         Case{"FractionDigitByDigit", "IP0,0,10000,10000;SC0,1,0,1;SP1;PA0.1234,-0.5;PD0.25,0.0001;",
              "IN;PU1234,-5000;SP1;PD2500,1;"},
-        Case{"OddParameterEndsWithSingleExecution", "SP1;PD1,2,3;PD5,5;",
-             "IN;PU0,0;SP1;PD1,2;PD5,5;"},
+        Case{"OddParameterEndsWithSingleExecution", "SP1;PD1,2,3;PD5,5;", "IN;PU0,0;SP1;PD1,2;PD5,5;"},
         Case{"ExponentEndsNumber", "SP1;PD1E3,5;PD7,7;", "IN;PU0,0;SP1;PD7,7;"},
         Case{"ParametersBeyondMaximumDropped", "SP1,5;PA0,0;PD10,0;", "IN;PU0,0;SP1;PD10,0;"},
-        Case{"LettersAfterUnknownMnemonicFormCommands", "QQ1,SP1;PD5,0;",
-             "IN;PU0,0;SP1;PD5,0;"},
+        Case{"LettersAfterUnknownMnemonicFormCommands", "QQ1,SP1;PD5,0;", "IN;PU0,0;SP1;PD5,0;"},
         Case{"ZeroBytesSkipped", "SP1;P\0A0,0;\0PD10,0\0;"s, "IN;PU0,0;SP1;PD10,0;"},
-        Case{"DigitsPast150Ignored", "SP1;PD" + std::string(148, '0') + "1234,5;",
-             "IN;PU0,0;SP1;PD12,5;"},
+        Case{"DigitsPast150Ignored", "SP1;PD" + std::string(148, '0') + "1234,5;", "IN;PU0,0;SP1;PD12,5;"},
         // Beyond 18 digits the value comes from the whole text, not from a 64-bit sum.
         Case{"IntegerOfTwentyDigitsUsesAllOfThem",
              "IP0,0,1,1;SC0,10000000000000000,0,1;SP1;"
              "PD12345678901234567890,0;PD98765432109876543210.5,0;",
              "IN;PU0,0;SP1;PD1235,0;PD9877,0;"},
-        Case{"IntegerBeyond32BitsDoesNotWrap", "SP1;SP4294967298;PA0,0;PD10,0;",
-             "IN;PU0,0;SP1;PD10,0;"},
+        Case{"IntegerBeyond32BitsDoesNotWrap", "SP1;SP4294967298;PA0,0;PD10,0;", "IN;PU0,0;SP1;PD10,0;"},
         Case{"CoordinateBeyond32BitsIsClipped", "SP1;PD3000000000,0;PD-3000000000,0;",
              "IN;PU0,0;SP1;PD22700,0;PD-22700,0;"},
         // The corner is reached within the unit that truncating the window cut costs anyway.
-        Case{"FarStrokeKeepsItsDirection", "SP1;PD1000000000000,1000000000000;",
-             "IN;PU0,0;SP1;PD16219,16220;"},
-        Case{"NearLimitCoordinatesClipWithoutOverflow", "SP1;PD-2147483000,0;PD0,0;",
-             "IN;PU0,0;SP1;PD-22700,0;PD0,0;"},
-        Case{"StrokeBeyondFloatRangeIsDropped",
-             "SP1;PD" + std::string(40, '9') + ",0;PD10,10;PU5,5;PD10,10;",
+        Case{"FarStrokeKeepsItsDirection", "SP1;PD1000000000000,1000000000000;", "IN;PU0,0;SP1;PD16219,16220;"},
+        Case{"NearLimitCoordinatesClipWithoutOverflow", "SP1;PD-2147483000,0;PD0,0;", "IN;PU0,0;SP1;PD-22700,0;PD0,0;"},
+        Case{"StrokeBeyondFloatRangeIsDropped", "SP1;PD" + std::string(40, '9') + ",0;PD10,10;PU5,5;PD10,10;",
              "IN;PU5,5;SP1;PD10,10;"},
-        Case{"EscapeEndsAtLetterWithoutParameters", "\x1b.(SP1;PA0,0;PD10,0;",
-             "IN;PU0,0;SP1;PD10,0;"},
-        Case{"EscapeParametersRunToColon", "\x1b.I81;;17:SP1;PA0,0;PD10,0;",
-             "IN;PU0,0;SP1;PD10,0;"},
+        Case{"EscapeEndsAtLetterWithoutParameters", "\x1b.(SP1;PA0,0;PD10,0;", "IN;PU0,0;SP1;PD10,0;"},
+        Case{"EscapeParametersRunToColon", "\x1b.I81;;17:SP1;PA0,0;PD10,0;", "IN;PU0,0;SP1;PD10,0;"},
         Case{"EscapeColonRightAfterLetter", "\x1b.@:SP1;PA0,0;PD10,0;", "IN;PU0,0;SP1;PD10,0;"},
         Case{"LabelEndsAtTerminator", "DT*;LBABC*SP1;PA0,0;PD10,0;", "IN;PU0,0;SP1;PD10,0;"},
-        Case{"DefaultTerminatorIsEtx", "LBAB*SP1PD5,5\x03SP1;PA0,0;PD20,0;",
-             "IN;PU0,0;SP1;PD20,0;"},
-        Case{"DtSemicolonRestoresEtx", "DT*;DT;LBAB*SP1PA0,0PD10,0\x03SP1;PA0,0;PD20,0;",
-             "IN;PU0,0;SP1;PD20,0;"},
-        Case{"DtLineFeedRestoresEtx", "DT*;DT\n;LBAB*SP1PA0,0PD10,0\x03SP1;PA0,0;PD20,0;",
-             "IN;PU0,0;SP1;PD20,0;"},
-        Case{"DtEscapeKeepsTerminator", "DT*;DT\x1b;LBAB*SP1;PA0,0;PD10,0;",
-             "IN;PU0,0;SP1;PD10,0;"},
-        Case{"DfRestoresEtx", "DT*;DF;LBAB*SP1PA0,0PD10,0\x03SP1;PA0,0;PD20,0;",
-             "IN;PU0,0;SP1;PD20,0;"},
+        Case{"DefaultTerminatorIsEtx", "LBAB*SP1PD5,5\x03SP1;PA0,0;PD20,0;", "IN;PU0,0;SP1;PD20,0;"},
+        Case{"DtSemicolonRestoresEtx", "DT*;DT;LBAB*SP1PA0,0PD10,0\x03SP1;PA0,0;PD20,0;", "IN;PU0,0;SP1;PD20,0;"},
+        Case{"DtLineFeedRestoresEtx", "DT*;DT\n;LBAB*SP1PA0,0PD10,0\x03SP1;PA0,0;PD20,0;", "IN;PU0,0;SP1;PD20,0;"},
+        Case{"DtEscapeKeepsTerminator", "DT*;DT\x1b;LBAB*SP1;PA0,0;PD10,0;", "IN;PU0,0;SP1;PD10,0;"},
+        Case{"DfRestoresEtx", "DT*;DF;LBAB*SP1PA0,0PD10,0\x03SP1;PA0,0;PD20,0;", "IN;PU0,0;SP1;PD20,0;"},
         Case{"HighByteTerminator", "DT\xaa;LBxyz\xaaSP1;PA0,0;PD10,0;", "IN;PU0,0;SP1;PD10,0;"},
         Case{"BlankTerminator", "DT LBAB SP1;PA0,0;PD10,0;", "IN;PU0,0;SP1;PD10,0;"},
-        Case{"BufferTextEndsAtTerminator", "BLabc;PD9,9\x03SP1;PA0,0;PD10,0;",
-             "IN;PU0,0;SP1;PD10,0;"},
+        Case{"BufferTextEndsAtTerminator", "BLabc;PD9,9\x03SP1;PA0,0;PD10,0;", "IN;PU0,0;SP1;PD10,0;"},
         Case{"SymbolCharacterConsumed", "SMSSP1;PA0,0;PD10,0;", "IN;PU0,0;SP1;PD10,0;"}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
@@ -129,7 +113,11 @@ TEST(Reports, PresetMnemonicsAreSilent) {
 }
 
 TEST(Reports, EscapeCharacterOnceAsHex) {
-    const auto t = Translate("\x1b" "E\x1b" "E" + Drawing);
+    const auto t = Translate(
+        "\x1b"
+        "E\x1b"
+        "E" +
+        Drawing);
     EXPECT_EQ(t.code, 0);
     EXPECT_EQ(CountOf(t.messages, "45h"), 1u) << t.messages;
 }

@@ -14,8 +14,8 @@ TEST(RoundCoord, HalvesGoUpwards) {
     const struct {
         float in;
         std::int32_t out;
-    } cases[] = {{2.5f, 3}, {-2.5f, -2}, {-2.6f, -3}, {10.5f, 11}, {-10.5f, -10},
-                 {0.49999997f, 0}, {-0.5f, 0}, {7.0f, 7}};
+    } cases[] = {{2.5f, 3},     {-2.5f, -2},      {-2.6f, -3}, {10.5f, 11},
+                 {-10.5f, -10}, {0.49999997f, 0}, {-0.5f, 0},  {7.0f, 7}};
     for (const auto& c : cases) EXPECT_EQ(RoundCoord(c.in), c.out) << c.in;
 }
 
@@ -49,24 +49,20 @@ TEST_P(Clip, CutsInFixedOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Segments, Clip,
-    testing::Values(
-        ClipCase{"Inside", {0, 0, 100, 100}, true, {0, 0, 100, 100}},
-        ClipCase{"OnTheEdgesIsInside", {-22700, -16220, 22700, 16220}, true,
-                 {-22700, -16220, 22700, 16220}},
-        ClipCase{"StartLeft", {-23000, 0, 0, 0}, true, {-22700, 0, 0, 0}},
-        // 7566.67 is truncated, not rounded.
-        ClipCase{"EndRightTruncates", {0, 0, 30000, 10000}, true, {0, 0, 22700, 7566}},
-        ClipCase{"StartRightTruncatesTowardsZero", {30000, -10000, 0, 0}, true,
-                 {22700, -7566, 0, 0}},
-        ClipCase{"BothEndsCut", {-30000, -30000, 30000, 30000}, true,
-                 {-16220, -16220, 16220, 16220}},
-        ClipCase{"CutBelowAndAbove", {100, -20000, 100, 20000}, true, {100, -16220, 100, 16220}},
-        ClipCase{"WhollyLeft", {-30000, 0, -25000, 100}, false, {}},
-        ClipCase{"WhollyAbove", {0, 17000, 100, 30000}, false, {}},
-        // Crosses neither edge pair alone but passes outside the corner.
-        ClipCase{"PastTheCorner", {22000, 17000, 23500, 16000}, false, {}},
-        ClipCase{"FarEndsDoNotOverflow", {INT32_MIN, 0, INT32_MAX, 0}, true,
-                 {-22700, 0, 22700, 0}}),
+    testing::Values(ClipCase{"Inside", {0, 0, 100, 100}, true, {0, 0, 100, 100}},
+                    ClipCase{
+                        "OnTheEdgesIsInside", {-22700, -16220, 22700, 16220}, true, {-22700, -16220, 22700, 16220}},
+                    ClipCase{"StartLeft", {-23000, 0, 0, 0}, true, {-22700, 0, 0, 0}},
+                    // 7566.67 is truncated, not rounded.
+                    ClipCase{"EndRightTruncates", {0, 0, 30000, 10000}, true, {0, 0, 22700, 7566}},
+                    ClipCase{"StartRightTruncatesTowardsZero", {30000, -10000, 0, 0}, true, {22700, -7566, 0, 0}},
+                    ClipCase{"BothEndsCut", {-30000, -30000, 30000, 30000}, true, {-16220, -16220, 16220, 16220}},
+                    ClipCase{"CutBelowAndAbove", {100, -20000, 100, 20000}, true, {100, -16220, 100, 16220}},
+                    ClipCase{"WhollyLeft", {-30000, 0, -25000, 100}, false, {}},
+                    ClipCase{"WhollyAbove", {0, 17000, 100, 30000}, false, {}},
+                    // Crosses neither edge pair alone but passes outside the corner.
+                    ClipCase{"PastTheCorner", {22000, 17000, 23500, 16000}, false, {}},
+                    ClipCase{"FarEndsDoNotOverflow", {INT32_MIN, 0, INT32_MAX, 0}, true, {-22700, 0, 22700, 0}}),
     [](const testing::TestParamInfo<ClipCase>& info) { return std::string(info.param.name); });
 
 struct OutputCase {
@@ -88,32 +84,43 @@ TEST_P(Emit, WritesExactText) {
 INSTANTIATE_TEST_SUITE_P(
     Strokes, Emit,
     testing::Values(
-        OutputCase{"SharedEndNeedsNoMove", {}, "SP1PA0,0PD100,0,100,100",
-                   "IN;PU0,0;SP1;PD100,0;PD100,100;PU0,0;SP0;PG;"},
-        OutputCase{"PenChangeAtSamePointNeedsNoMove", {}, "SP1PA0,0PD100,0SP2PD100,100",
+        OutputCase{
+            "SharedEndNeedsNoMove", {}, "SP1PA0,0PD100,0,100,100", "IN;PU0,0;SP1;PD100,0;PD100,100;PU0,0;SP0;PG;"},
+        OutputCase{"PenChangeAtSamePointNeedsNoMove",
+                   {},
+                   "SP1PA0,0PD100,0SP2PD100,100",
                    "IN;PU0,0;SP1;PD100,0;SP2;PD100,100;PU0,0;SP0;PG;"},
-        OutputCase{"SamePenIsNotSelectedAgain", {}, "SP1PD10,0SP1PU20,0PD30,0",
+        OutputCase{"SamePenIsNotSelectedAgain",
+                   {},
+                   "SP1PD10,0SP1PU20,0PD30,0",
                    "IN;PU0,0;SP1;PD10,0;PU20,0;PD30,0;PU0,0;SP0;PG;"},
-        OutputCase{"ZeroLengthAtNewPointIsADot", {}, "SP1PA5,5PD5,5",
-                   "IN;PU5,5;SP1;PD5,5;PU0,0;SP0;PG;"},
-        OutputCase{"ZeroLengthWhereOutputPenStandsIsDropped", {}, "SP1PD10,0PD10,0PD10.2,0",
+        OutputCase{"ZeroLengthAtNewPointIsADot", {}, "SP1PA5,5PD5,5", "IN;PU5,5;SP1;PD5,5;PU0,0;SP0;PG;"},
+        OutputCase{"ZeroLengthWhereOutputPenStandsIsDropped",
+                   {},
+                   "SP1PD10,0PD10,0PD10.2,0",
                    "IN;PU0,0;SP1;PD10,0;PU0,0;SP0;PG;"},
-        OutputCase{"PenIsSelectedAgainOnEveryPage", {}, "SP3PD1,0PG;PD2,0",
+        OutputCase{"PenIsSelectedAgainOnEveryPage",
+                   {},
+                   "SP3PD1,0PG;PD2,0",
                    "IN;PU0,0;SP3;PD1,0;PU0,0;SP0;PG;IN;PU1,0;SP3;PD2,0;PU0,0;SP0;PG;"},
-        OutputCase{"CompactPolyline", {"-c"}, "SP1PA0,0PD100,0,100,100",
-                   "INPUPA0,0SP1PDPR100,0,0,100PU0,0SP0PG;"},
-        OutputCase{"CompactPenChangeOpensGroup", {"-c"}, "SP1PA0,0PD100,0SP2PD100,100",
+        OutputCase{"CompactPolyline", {"-c"}, "SP1PA0,0PD100,0,100,100", "INPUPA0,0SP1PDPR100,0,0,100PU0,0SP0PG;"},
+        OutputCase{"CompactPenChangeOpensGroup",
+                   {"-c"},
+                   "SP1PA0,0PD100,0SP2PD100,100",
                    "INPUPA0,0SP1PDPR100,0SP2PDPR0,100PU0,0SP0PG;"},
-        OutputCase{"CompactNegativeStepsNeedNoComma", {"-c"},
+        OutputCase{"CompactNegativeStepsNeedNoComma",
+                   {"-c"},
                    "SP1PA100,200PD110,220,140,215,134,222",
                    "INPUPA100,200SP1PDPR10,20,30-5-6,7PU0,0SP0PG;"},
-        OutputCase{"CompactMoveOpensGroup", {"-c"}, "SP1PA5,-5PD6,-6PU10,10PD11,11",
+        OutputCase{"CompactMoveOpensGroup",
+                   {"-c"},
+                   "SP1PA5,-5PD6,-6PU10,10PD11,11",
                    "INPUPA5-5SP1PDPR1-1PUPA10,10PDPR1,1PU0,0SP0PG;"}),
     [](const testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
 
 // Arc records come from the arc commands under option F; their text is fixed here.
 class ArcText : public testing::Test {
-protected:
+  protected:
     void TearDown() override { SetWriterMode(false); }
 
     static std::string Format(const OutputRecord& record) {

@@ -13,32 +13,32 @@ constexpr int Height = 1000;
 // Scale 1 and no pan: a plot point (x, y) is drawn at device point (x, 1000 - y).
 // Pens 1..6 get the colours 11..16, so the log names the pen.
 ViewerState PlainState() {
-  ViewerState state;
-  state.ScaleFactor = 1.0L;
-  state.PenColors = {0, 11, 12, 13, 14, 15, 16};
-  return state;
+    ViewerState state;
+    state.ScaleFactor = 1.0L;
+    state.PenColors = {0, 11, 12, 13, 14, 15, 16};
+    return state;
 }
 
 struct ReadCase {
-  const char* name;
-  std::string file;
-  const char* drawn;
-  PlotEnd end;
-  friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    std::string file;
+    const char* drawn;
+    PlotEnd end;
+    friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Reading : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(Reading, DrawsWhatTheRulesSay) {
-  const ReadCase& c = GetParam();
-  TempFolder folder;
-  ViewerState state = PlainState();
-  RecordingCanvas canvas;
-  const PlotResult result = DoPlot(state, QString::fromStdString(folder.Write("plot.plt", c.file)), canvas, 1000,
-                                   Height, {});
-  EXPECT_EQ(canvas.Drawn(), c.drawn);
-  EXPECT_EQ(result.End, c.end);
-  EXPECT_FALSE(result.OutputFailed);
+    const ReadCase& c = GetParam();
+    TempFolder folder;
+    ViewerState state = PlainState();
+    RecordingCanvas canvas;
+    const PlotResult result =
+        DoPlot(state, QString::fromStdString(folder.Write("plot.plt", c.file)), canvas, 1000, Height, {});
+    EXPECT_EQ(canvas.Drawn(), c.drawn);
+    EXPECT_EQ(result.End, c.end);
+    EXPECT_FALSE(result.OutputFailed);
 }
 
 using namespace std::string_literals;
@@ -79,40 +79,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A plot larger than the old fixed read buffer is read to its end, not cut off.
 TEST(ReadingLimits, WholeFileIsReadBeyondTheOldBufferSize) {
-  TempFolder folder;
-  std::string file = "IN;";
-  while (file.size() < 1'030'000) file += "PU1,1;\r\n";
-  file += "PD7,7;";
-  ViewerState state = PlainState();
-  RecordingCanvas canvas;
-  const PlotResult result =
-      DoPlot(state, QString::fromStdString(folder.Write("big.plt", file)), canvas, 1000, Height, {});
-  EXPECT_EQ(result.End, PlotEnd::Finished);
-  ASSERT_GE(canvas.Drawn().size(), 6u);
-  EXPECT_EQ(canvas.Drawn().substr(canvas.Drawn().size() - 6), "L7,993");
+    TempFolder folder;
+    std::string file = "IN;";
+    while (file.size() < 1'030'000) file += "PU1,1;\r\n";
+    file += "PD7,7;";
+    ViewerState state = PlainState();
+    RecordingCanvas canvas;
+    const PlotResult result =
+        DoPlot(state, QString::fromStdString(folder.Write("big.plt", file)), canvas, 1000, Height, {});
+    EXPECT_EQ(result.End, PlotEnd::Finished);
+    ASSERT_GE(canvas.Drawn().size(), 6u);
+    EXPECT_EQ(canvas.Drawn().substr(canvas.Drawn().size() - 6), "L7,993");
 }
 
 TEST(ReadingLimits, NoFileDrawsNothing) {
-  TempFolder folder;
-  for (const std::string& name : {folder.File("absent.plt"), folder.Path().string(), std::string()}) {
-    ViewerState state = PlainState();
-    RecordingCanvas canvas;
-    const PlotResult result = DoPlot(state, QString::fromStdString(name), canvas, 1000, Height, {});
-    EXPECT_EQ(result.End, PlotEnd::NoFile) << name;
-    EXPECT_EQ(canvas.Drawn(), "") << name;
-  }
+    TempFolder folder;
+    for (const std::string& name : {folder.File("absent.plt"), folder.Path().string(), std::string()}) {
+        ViewerState state = PlainState();
+        RecordingCanvas canvas;
+        const PlotResult result = DoPlot(state, QString::fromStdString(name), canvas, 1000, Height, {});
+        EXPECT_EQ(result.End, PlotEnd::NoFile) << name;
+        EXPECT_EQ(canvas.Drawn(), "") << name;
+    }
 }
 
 // The canvas keeps its colour and position: a plot without pen selects draws in
 // the colour the canvas has, and a PD before any PU starts where the pen stands.
 TEST(ReadingLimits, CanvasStateIsNotResetByAPass) {
-  TempFolder folder;
-  ViewerState state = PlainState();
-  RecordingCanvas canvas;
-  canvas.SetPenColor(15);
-  DoPlot(state, QString::fromStdString(folder.Write("a.plt", "IN;PD5,5;")), canvas, 1000, Height, {});
-  EXPECT_EQ(canvas.Drawn(), "C15 L5,995");
-  EXPECT_EQ(canvas.PenColor(), 15u);
+    TempFolder folder;
+    ViewerState state = PlainState();
+    RecordingCanvas canvas;
+    canvas.SetPenColor(15);
+    DoPlot(state, QString::fromStdString(folder.Write("a.plt", "IN;PD5,5;")), canvas, 1000, Height, {});
+    EXPECT_EQ(canvas.Drawn(), "C15 L5,995");
+    EXPECT_EQ(canvas.PenColor(), 15u);
 }
 
 }  // namespace

@@ -17,279 +17,280 @@ namespace {
 constexpr const char* Options = "\\Software\\Tessmar\\vellix\\Options";
 
 class Registry : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    if (old != nullptr) savedConfig_ = old;
-    ::setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
-    SetRegistryReadOnly(false);
-  }
-  void TearDown() override {
-    SetRegistryReadOnly(false);
-    if (savedConfig_) {
-      ::setenv("XDG_CONFIG_HOME", savedConfig_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_CONFIG_HOME");
+  protected:
+    void SetUp() override {
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        if (old != nullptr) savedConfig_ = old;
+        ::setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+        SetRegistryReadOnly(false);
     }
-  }
-
-  static void Put(const std::string& name, std::string text, const char* key = Options,
-                  RegRoot root = RegRoot::HKEY_CURRENT_USER) {
-    RegAccess(root, RegWriteText, key, name, text);
-  }
-  static std::string Get(const std::string& name, const char* key = Options, int op = RegReadText,
-                         RegRoot root = RegRoot::HKEY_CURRENT_USER) {
-    std::string value = "unchanged";
-    RegAccess(root, op, key, name, value);
-    return value;
-  }
-  std::string UserFile() const { return folder.File("vellix/registry/HKEY_CURRENT_USER.reg"); }
-
-  // Runs an operation that must raise, and returns its message.
-  template <typename Op>
-  static std::string ErrorOf(Op op) {
-    try {
-      op();
-    } catch (const RegistryError& error) {
-      return error.what();
+    void TearDown() override {
+        SetRegistryReadOnly(false);
+        if (savedConfig_) {
+            ::setenv("XDG_CONFIG_HOME", savedConfig_->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
     }
-    return "no error";
-  }
 
-  TempFolder folder;
+    static void Put(const std::string& name, std::string text, const char* key = Options,
+                    RegRoot root = RegRoot::HKEY_CURRENT_USER) {
+        RegAccess(root, RegWriteText, key, name, text);
+    }
+    static std::string Get(const std::string& name, const char* key = Options, int op = RegReadText,
+                           RegRoot root = RegRoot::HKEY_CURRENT_USER) {
+        std::string value = "unchanged";
+        RegAccess(root, op, key, name, value);
+        return value;
+    }
+    std::string UserFile() const { return folder.File("vellix/registry/HKEY_CURRENT_USER.reg"); }
 
- private:
-  std::optional<std::string> savedConfig_;
+    // Runs an operation that must raise, and returns its message.
+    template <typename Op>
+    static std::string ErrorOf(Op op) {
+        try {
+            op();
+        } catch (const RegistryError& error) {
+            return error.what();
+        }
+        return "no error";
+    }
+
+    TempFolder folder;
+
+  private:
+    std::optional<std::string> savedConfig_;
 };
 
 TEST_F(Registry, TextRoundTripsAndMissingReadsEmpty) {
-  Put("Pen1", "0");
-  Put("Port", "LPT1");
-  EXPECT_EQ(Get("Pen1"), "0");
-  EXPECT_EQ(Get("PORT"), "LPT1");  // names compare without regard to case
-  EXPECT_EQ(Get("Port", "\\software\\TESSMAR\\Vellix\\options"), "LPT1");
-  EXPECT_EQ(Get("Color"), "");
-  Put("Port", "COM2");
-  EXPECT_EQ(Get("Port"), "COM2");
+    Put("Pen1", "0");
+    Put("Port", "LPT1");
+    EXPECT_EQ(Get("Pen1"), "0");
+    EXPECT_EQ(Get("PORT"), "LPT1");  // names compare without regard to case
+    EXPECT_EQ(Get("Port", "\\software\\TESSMAR\\Vellix\\options"), "LPT1");
+    EXPECT_EQ(Get("Color"), "");
+    Put("Port", "COM2");
+    EXPECT_EQ(Get("Port"), "COM2");
 }
 
 TEST_F(Registry, FileIsRegedit4WithOneSectionPerKey) {
-  Put("Pen1", "0");
-  std::string number = "-1";
-  RegAccess(RegRoot::HKEY_CURRENT_USER, RegWriteNumber, Options, "Count", number);
-  Put("", "default", "\\Software\\Tessmar");
-  EXPECT_EQ(ReadFileBytes(UserFile()),
-            "REGEDIT4\r\n\r\n"
-            "[HKEY_CURRENT_USER\\Software]\r\n\r\n"
-            "[HKEY_CURRENT_USER\\Software\\Tessmar]\r\n@=\"default\"\r\n\r\n"
-            "[HKEY_CURRENT_USER\\Software\\Tessmar\\vellix]\r\n\r\n"
-            "[HKEY_CURRENT_USER\\Software\\Tessmar\\vellix\\Options]\r\n"
-            "\"Pen1\"=\"0\"\r\n\"Count\"=dword:ffffffff\r\n\r\n");
-  EXPECT_EQ(Get("Count", Options, RegReadNumber), "-1");
+    Put("Pen1", "0");
+    std::string number = "-1";
+    RegAccess(RegRoot::HKEY_CURRENT_USER, RegWriteNumber, Options, "Count", number);
+    Put("", "default", "\\Software\\Tessmar");
+    EXPECT_EQ(ReadFileBytes(UserFile()),
+              "REGEDIT4\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software]\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Tessmar]\r\n@=\"default\"\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Tessmar\\vellix]\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Tessmar\\vellix\\Options]\r\n"
+              "\"Pen1\"=\"0\"\r\n\"Count\"=dword:ffffffff\r\n\r\n");
+    EXPECT_EQ(Get("Count", Options, RegReadNumber), "-1");
 }
 
 TEST_F(Registry, ReadCreatesTheKeyButNoValue) {
-  EXPECT_EQ(Get("Pen1"), "");
-  const std::string file = ReadFileBytes(UserFile());
-  EXPECT_NE(file.find("[HKEY_CURRENT_USER\\Software\\Tessmar\\vellix\\Options]"), std::string::npos);
-  EXPECT_EQ(file.find("Pen1"), std::string::npos);
+    EXPECT_EQ(Get("Pen1"), "");
+    const std::string file = ReadFileBytes(UserFile());
+    EXPECT_NE(file.find("[HKEY_CURRENT_USER\\Software\\Tessmar\\vellix\\Options]"), std::string::npos);
+    EXPECT_EQ(file.find("Pen1"), std::string::npos);
 }
 
 TEST_F(Registry, ValuesTheFormatMustEscapeComeBackUnchanged) {
-  const std::string texts[] = {"C:\\Plots\\", "say \"hi\"", "/home/a b/line\nbreak/", "tab\there",
-                               "Zeichnung \xC3\xBC", ""};
-  for (const std::string& text : texts) {
-    Put("Folder", text);
-    EXPECT_EQ(Get("Folder"), text);
-  }
+    const std::string texts[] = {"C:\\Plots\\", "say \"hi\"",         "/home/a b/line\nbreak/",
+                                 "tab\there",   "Zeichnung \xC3\xBC", ""};
+    for (const std::string& text : texts) {
+        Put("Folder", text);
+        EXPECT_EQ(Get("Folder"), text);
+    }
 }
 
 TEST_F(Registry, WrongTypeRaisesWithTheValueName) {
-  std::string number = "5";
-  RegAccess(RegRoot::HKEY_CURRENT_USER, RegWriteNumber, Options, "Pen1", number);
-  EXPECT_EQ(ErrorOf([] { Get("Pen1"); }), "Invalid data type for 'Pen1'");
-  Put("Pen2", "5");
-  EXPECT_EQ(ErrorOf([] { Get("Pen2", Options, RegReadNumber); }), "Invalid data type for 'Pen2'");
-  std::string word = "five";
-  EXPECT_EQ(ErrorOf([&] { RegAccess(RegRoot::HKEY_CURRENT_USER, RegWriteNumber, Options, "N", word); }),
-            "'five' is not a valid integer value");
+    std::string number = "5";
+    RegAccess(RegRoot::HKEY_CURRENT_USER, RegWriteNumber, Options, "Pen1", number);
+    EXPECT_EQ(ErrorOf([] { Get("Pen1"); }), "Invalid data type for 'Pen1'");
+    Put("Pen2", "5");
+    EXPECT_EQ(ErrorOf([] { Get("Pen2", Options, RegReadNumber); }), "Invalid data type for 'Pen2'");
+    std::string word = "five";
+    EXPECT_EQ(ErrorOf([&] { RegAccess(RegRoot::HKEY_CURRENT_USER, RegWriteNumber, Options, "N", word); }),
+              "'five' is not a valid integer value");
 }
 
 TEST_F(Registry, NamesTheFileCannotHoldAreRefused) {
-  EXPECT_EQ(ErrorOf([] { Put("x", "1", "\\Software\\\\Tessmar"); }), "Failed to create key \\Software\\\\Tessmar");
-  EXPECT_EQ(ErrorOf([] { Put("x", "1", "\\Software\\a\nb"); }), "Failed to create key \\Software\\a\nb");
-  EXPECT_EQ(ErrorOf([] { Put("bad\nname", "1"); }), "Failed to set data for 'bad\nname'");
+    EXPECT_EQ(ErrorOf([] { Put("x", "1", "\\Software\\\\Tessmar"); }), "Failed to create key \\Software\\\\Tessmar");
+    EXPECT_EQ(ErrorOf([] { Put("x", "1", "\\Software\\a\nb"); }), "Failed to create key \\Software\\a\nb");
+    EXPECT_EQ(ErrorOf([] { Put("bad\nname", "1"); }), "Failed to set data for 'bad\nname'");
 }
 
 TEST_F(Registry, StoreThatCannotBeMadeRaises) {
-  const std::string blocker = folder.Write("not-a-folder", "x");
-  ::setenv("XDG_CONFIG_HOME", blocker.c_str(), 1);
-  EXPECT_EQ(ErrorOf([] { Put("Pen1", "0"); }), std::string("Failed to create key ") + Options);
-  EXPECT_EQ(ErrorOf([] { Get("Pen1"); }), std::string("Failed to create key ") + Options);
+    const std::string blocker = folder.Write("not-a-folder", "x");
+    ::setenv("XDG_CONFIG_HOME", blocker.c_str(), 1);
+    EXPECT_EQ(ErrorOf([] { Put("Pen1", "0"); }), std::string("Failed to create key ") + Options);
+    EXPECT_EQ(ErrorOf([] { Get("Pen1"); }), std::string("Failed to create key ") + Options);
 }
 
 TEST_F(Registry, DeleteRemovesTheKeyWithItsSubkeysOnly) {
-  Put("Pen1", "0");
-  Put("FileFolder", "/plots/", "\\Software\\Tessmar\\vellix\\Directories");
-  Put("Pen1", "255", "\\Software\\Tessmar\\other\\Options");
-  std::string unused;
-  RegAccess(RegRoot::HKEY_CURRENT_USER, RegDeleteKey, "\\Software\\Tessmar\\vellix", "", unused);
-  const std::string file = ReadFileBytes(UserFile());
-  EXPECT_EQ(file.find("vellix"), std::string::npos);
-  EXPECT_EQ(Get("Pen1", "\\Software\\Tessmar\\other\\Options"), "255");
-  // Deleting what is not there is silent.
-  RegAccess(RegRoot::HKEY_CURRENT_USER, RegDeleteKey, "\\Software\\Tessmar\\vellix", "", unused);
-  RegAccess(RegRoot::HKEY_CLASSES_ROOT, RegDeleteKey, "\\.plt", "", unused);
+    Put("Pen1", "0");
+    Put("FileFolder", "/plots/", "\\Software\\Tessmar\\vellix\\Directories");
+    Put("Pen1", "255", "\\Software\\Tessmar\\other\\Options");
+    std::string unused;
+    RegAccess(RegRoot::HKEY_CURRENT_USER, RegDeleteKey, "\\Software\\Tessmar\\vellix", "", unused);
+    const std::string file = ReadFileBytes(UserFile());
+    EXPECT_EQ(file.find("vellix"), std::string::npos);
+    EXPECT_EQ(Get("Pen1", "\\Software\\Tessmar\\other\\Options"), "255");
+    // Deleting what is not there is silent.
+    RegAccess(RegRoot::HKEY_CURRENT_USER, RegDeleteKey, "\\Software\\Tessmar\\vellix", "", unused);
+    RegAccess(RegRoot::HKEY_CLASSES_ROOT, RegDeleteKey, "\\.plt", "", unused);
 }
 
 TEST_F(Registry, EachRootHasItsOwnFile) {
-  Put("", "pltFile", ".plt", RegRoot::HKEY_CLASSES_ROOT);
-  Put("DisplayName", "vellix", "\\Software\\MicroSoft\\Windows\\CurrentVersion\\Uninstall\\vellix",
-      RegRoot::HKEY_LOCAL_MACHINE);
-  EXPECT_EQ(Get("", "\\.plt", RegReadText, RegRoot::HKEY_CLASSES_ROOT), "pltFile");
-  EXPECT_TRUE(std::filesystem::exists(folder.File("vellix/registry/HKEY_CLASSES_ROOT.reg")));
-  EXPECT_TRUE(std::filesystem::exists(folder.File("vellix/registry/HKEY_LOCAL_MACHINE.reg")));
-  EXPECT_FALSE(std::filesystem::exists(UserFile()));
+    Put("", "pltFile", ".plt", RegRoot::HKEY_CLASSES_ROOT);
+    Put("DisplayName", "vellix", "\\Software\\MicroSoft\\Windows\\CurrentVersion\\Uninstall\\vellix",
+        RegRoot::HKEY_LOCAL_MACHINE);
+    EXPECT_EQ(Get("", "\\.plt", RegReadText, RegRoot::HKEY_CLASSES_ROOT), "pltFile");
+    EXPECT_TRUE(std::filesystem::exists(folder.File("vellix/registry/HKEY_CLASSES_ROOT.reg")));
+    EXPECT_TRUE(std::filesystem::exists(folder.File("vellix/registry/HKEY_LOCAL_MACHINE.reg")));
+    EXPECT_FALSE(std::filesystem::exists(UserFile()));
 }
 
 // A file written by hand: comments, bare line feeds, types the viewer does not
 // write, data continued over lines. All of it survives a rewrite.
 TEST_F(Registry, HandWrittenFileIsReadAndKept) {
-  std::filesystem::create_directories(folder.File("vellix/registry"));
-  const std::string hexLine = "\"Blob\"=hex:01,02,\\\n  03,04\n";
-  folder.Write("vellix/registry/HKEY_CURRENT_USER.reg",
-               "REGEDIT4\n; kept by hand\n[HKEY_CURRENT_USER\\Software\\Tessmar\\vellix\\Options]\n"
-               "\"Pen3\"=\"32768\"\n" + hexLine + "\"Multi\"=hex(7):61,00,00,00\n\"Name\"=hex(1):41,42,00\n");
-  EXPECT_EQ(Get("Pen3"), "32768");
-  EXPECT_EQ(Get("Name"), "AB");
-  EXPECT_EQ(ErrorOf([] { Get("Blob"); }), "Invalid data type for 'Blob'");
-  Put("Pen4", "255");
-  const std::string file = ReadFileBytes(UserFile());
-  EXPECT_NE(file.find("\"Blob\"=hex:01,02,03,04\r\n"), std::string::npos);
-  EXPECT_NE(file.find("\"Multi\"=hex(7):61,00,00,00\r\n"), std::string::npos);
-  EXPECT_EQ(Get("Pen3"), "32768");
+    std::filesystem::create_directories(folder.File("vellix/registry"));
+    const std::string hexLine = "\"Blob\"=hex:01,02,\\\n  03,04\n";
+    folder.Write("vellix/registry/HKEY_CURRENT_USER.reg",
+                 "REGEDIT4\n; kept by hand\n[HKEY_CURRENT_USER\\Software\\Tessmar\\vellix\\Options]\n"
+                 "\"Pen3\"=\"32768\"\n" +
+                     hexLine + "\"Multi\"=hex(7):61,00,00,00\n\"Name\"=hex(1):41,42,00\n");
+    EXPECT_EQ(Get("Pen3"), "32768");
+    EXPECT_EQ(Get("Name"), "AB");
+    EXPECT_EQ(ErrorOf([] { Get("Blob"); }), "Invalid data type for 'Blob'");
+    Put("Pen4", "255");
+    const std::string file = ReadFileBytes(UserFile());
+    EXPECT_NE(file.find("\"Blob\"=hex:01,02,03,04\r\n"), std::string::npos);
+    EXPECT_NE(file.find("\"Multi\"=hex(7):61,00,00,00\r\n"), std::string::npos);
+    EXPECT_EQ(Get("Pen3"), "32768");
 }
 
 // A damaged file is reported and left exactly as it is; nothing in it is lost.
 TEST_F(Registry, DamagedFileRaisesAndIsNeverOverwritten) {
-  std::filesystem::create_directories(folder.File("vellix/registry"));
-  const std::string damaged[] = {
-      "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Tessmar\\vellix\\Options]\r\n\"Pen1\"=\"0\"\r\n\"Pen2\"=\"167",
-      "REGEDIT4\r\n\"Pen1\"=\"0\"\r\n",                                  // a value outside any key
-      "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n",                 // another root's key
-      "\x89PNG\r\n\x1a\n binary",                                        // not a settings file at all
-      "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software]\r\n\"N\"=dword:123456789\r\n",
-  };
-  for (const std::string& text : damaged) {
-    const std::string path = folder.Write("vellix/registry/HKEY_CURRENT_USER.reg", text);
-    const std::string readError = ErrorOf([] { Get("Pen1"); });
-    EXPECT_NE(readError.find(path), std::string::npos) << readError;
-    EXPECT_NE(readError.find("damaged"), std::string::npos) << readError;
-    EXPECT_NE(ErrorOf([] { Put("Pen1", "255"); }), "no error");
-    std::string unused;
-    EXPECT_NE(ErrorOf([&] { RegAccess(RegRoot::HKEY_CURRENT_USER, RegDeleteKey, "\\Software", "", unused); }),
-              "no error");
-    EXPECT_EQ(ReadFileBytes(path), text);
-  }
+    std::filesystem::create_directories(folder.File("vellix/registry"));
+    const std::string damaged[] = {
+        "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Tessmar\\vellix\\Options]\r\n\"Pen1\"=\"0\"\r\n\"Pen2\"=\"167",
+        "REGEDIT4\r\n\"Pen1\"=\"0\"\r\n",                  // a value outside any key
+        "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n",  // another root's key
+        "\x89PNG\r\n\x1a\n binary",                        // not a settings file at all
+        "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software]\r\n\"N\"=dword:123456789\r\n",
+    };
+    for (const std::string& text : damaged) {
+        const std::string path = folder.Write("vellix/registry/HKEY_CURRENT_USER.reg", text);
+        const std::string readError = ErrorOf([] { Get("Pen1"); });
+        EXPECT_NE(readError.find(path), std::string::npos) << readError;
+        EXPECT_NE(readError.find("damaged"), std::string::npos) << readError;
+        EXPECT_NE(ErrorOf([] { Put("Pen1", "255"); }), "no error");
+        std::string unused;
+        EXPECT_NE(ErrorOf([&] { RegAccess(RegRoot::HKEY_CURRENT_USER, RegDeleteKey, "\\Software", "", unused); }),
+                  "no error");
+        EXPECT_EQ(ReadFileBytes(path), text);
+    }
 }
 
 // A root file that cannot be read (here a folder in its place, which stops
 // root as well) raises on every operation and is left alone.
 TEST_F(Registry, UnreadableFileRaisesAndIsKept) {
-  std::filesystem::create_directories(UserFile() + "/kept");
-  EXPECT_NE(ErrorOf([] { Get("Pen1"); }).find("Cannot read the settings file " + UserFile()), std::string::npos);
-  EXPECT_NE(ErrorOf([] { Put("Pen1", "255"); }), "no error");
-  EXPECT_TRUE(std::filesystem::exists(UserFile() + "/kept"));
+    std::filesystem::create_directories(UserFile() + "/kept");
+    EXPECT_NE(ErrorOf([] { Get("Pen1"); }).find("Cannot read the settings file " + UserFile()), std::string::npos);
+    EXPECT_NE(ErrorOf([] { Put("Pen1", "255"); }), "no error");
+    EXPECT_TRUE(std::filesystem::exists(UserFile() + "/kept"));
 }
 
 TEST_F(Registry, ReadOnlyStoreTouchesNothing) {
-  Put("Pen1", "255");
-  const std::string before = ReadFileBytes(UserFile());
-  SetRegistryReadOnly(true);
-  EXPECT_EQ(Get("Pen1"), "255");
-  EXPECT_EQ(Get("Pen9", "\\Software\\New"), "");
-  Put("Pen1", "0");
-  std::string unused;
-  RegAccess(RegRoot::HKEY_CURRENT_USER, RegDeleteKey, "\\Software", "", unused);
-  EXPECT_EQ(ReadFileBytes(UserFile()), before);
-  EXPECT_FALSE(std::filesystem::exists(folder.File("vellix/registry/HKEY_CLASSES_ROOT.reg")));
+    Put("Pen1", "255");
+    const std::string before = ReadFileBytes(UserFile());
+    SetRegistryReadOnly(true);
+    EXPECT_EQ(Get("Pen1"), "255");
+    EXPECT_EQ(Get("Pen9", "\\Software\\New"), "");
+    Put("Pen1", "0");
+    std::string unused;
+    RegAccess(RegRoot::HKEY_CURRENT_USER, RegDeleteKey, "\\Software", "", unused);
+    EXPECT_EQ(ReadFileBytes(UserFile()), before);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("vellix/registry/HKEY_CLASSES_ROOT.reg")));
 }
 
 // Writers that each change their own values, at the same time: every value
 // must be there at the end, and no temporary file left behind.
 void WriteMany(const std::string& prefix, int count) {
-  for (int i = 0; i < count; ++i) {
-    std::string value = std::to_string(i);
-    RegAccess(RegRoot::HKEY_CURRENT_USER, RegWriteText, Options, prefix + std::to_string(i), value);
-  }
+    for (int i = 0; i < count; ++i) {
+        std::string value = std::to_string(i);
+        RegAccess(RegRoot::HKEY_CURRENT_USER, RegWriteText, Options, prefix + std::to_string(i), value);
+    }
 }
 
 void ExpectAllThere(const std::vector<std::string>& prefixes, int count) {
-  for (const std::string& prefix : prefixes) {
-    for (int i = 0; i < count; ++i) {
-      std::string value;
-      RegAccess(RegRoot::HKEY_CURRENT_USER, RegReadText, Options, prefix + std::to_string(i), value);
-      EXPECT_EQ(value, std::to_string(i)) << prefix << i;
+    for (const std::string& prefix : prefixes) {
+        for (int i = 0; i < count; ++i) {
+            std::string value;
+            RegAccess(RegRoot::HKEY_CURRENT_USER, RegReadText, Options, prefix + std::to_string(i), value);
+            EXPECT_EQ(value, std::to_string(i)) << prefix << i;
+        }
     }
-  }
 }
 
 TEST_F(Registry, ConcurrentThreadsLoseNothing) {
-  constexpr int Count = 40;
-  const std::vector<std::string> prefixes = {"A", "B", "C", "D"};
-  std::vector<std::thread> writers;
-  for (const std::string& prefix : prefixes) writers.emplace_back(WriteMany, prefix, Count);
-  for (std::thread& writer : writers) writer.join();
-  ExpectAllThere(prefixes, Count);
-  for (const auto& entry : std::filesystem::directory_iterator(folder.File("vellix/registry"))) {
-    const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name == "HKEY_CURRENT_USER.reg" || name == "HKEY_CURRENT_USER.reg.lock") << name;
-  }
+    constexpr int Count = 40;
+    const std::vector<std::string> prefixes = {"A", "B", "C", "D"};
+    std::vector<std::thread> writers;
+    for (const std::string& prefix : prefixes) writers.emplace_back(WriteMany, prefix, Count);
+    for (std::thread& writer : writers) writer.join();
+    ExpectAllThere(prefixes, Count);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.File("vellix/registry"))) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "HKEY_CURRENT_USER.reg" || name == "HKEY_CURRENT_USER.reg.lock") << name;
+    }
 }
 
 TEST_F(Registry, ConcurrentProgramsLoseNothing) {
-  constexpr int Count = 40;
-  const std::vector<std::string> prefixes = {"P", "Q", "R"};
-  std::vector<pid_t> children;
-  for (const std::string& prefix : prefixes) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      int status = 0;
-      try {
-        WriteMany(prefix, Count);
-      } catch (...) {
-        status = 1;
-      }
-      ::_exit(status);
+    constexpr int Count = 40;
+    const std::vector<std::string> prefixes = {"P", "Q", "R"};
+    std::vector<pid_t> children;
+    for (const std::string& prefix : prefixes) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int status = 0;
+            try {
+                WriteMany(prefix, Count);
+            } catch (...) {
+                status = 1;
+            }
+            ::_exit(status);
+        }
+        children.push_back(child);
     }
-    children.push_back(child);
-  }
-  for (const pid_t child : children) {
-    int status = -1;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-  ExpectAllThere(prefixes, Count);
+    for (const pid_t child : children) {
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ExpectAllThere(prefixes, Count);
 }
 
 TEST(ExeBaseName, DropsOnlyARealExtension) {
-  const struct {
-    const char* path;
-    const char* base;
-  } cases[] = {{"/usr/bin/vellix", "vellix"},   {"C/Vellix.exe", "Vellix"}, {"/opt/v1.2/vellix", "vellix"},
-               {"/x/my.viewer.bin", "my.viewer"}, {"/x/.vellix", ".vellix"}, {"vellix", "vellix"}};
-  for (const auto& c : cases) EXPECT_EQ(BaseNameWithoutExtension(c.path), c.base) << c.path;
-  EXPECT_EQ(ExeBaseName(), "viewer_core_tests");
+    const struct {
+        const char* path;
+        const char* base;
+    } cases[] = {{"/usr/bin/vellix", "vellix"},     {"C/Vellix.exe", "Vellix"}, {"/opt/v1.2/vellix", "vellix"},
+                 {"/x/my.viewer.bin", "my.viewer"}, {"/x/.vellix", ".vellix"},  {"vellix", "vellix"}};
+    for (const auto& c : cases) EXPECT_EQ(BaseNameWithoutExtension(c.path), c.base) << c.path;
+    EXPECT_EQ(ExeBaseName(), "viewer_core_tests");
 }
 
 TEST_F(Registry, OptionsAndDirectoriesLiveUnderTheProgramsName) {
-  std::string text = "4";
-  OptionsValue(RegWriteText, "ScreenFormaat", text);
-  text = "/plots/";
-  DirectoriesValue(RegWriteText, "FileFolder", text);
-  EXPECT_EQ(Get("ScreenFormaat", "\\Software\\Tessmar\\viewer_core_tests\\Options"), "4");
-  EXPECT_EQ(Get("FileFolder", "\\Software\\Tessmar\\viewer_core_tests\\Directories"), "/plots/");
+    std::string text = "4";
+    OptionsValue(RegWriteText, "ScreenFormaat", text);
+    text = "/plots/";
+    DirectoriesValue(RegWriteText, "FileFolder", text);
+    EXPECT_EQ(Get("ScreenFormaat", "\\Software\\Tessmar\\viewer_core_tests\\Options"), "4");
+    EXPECT_EQ(Get("FileFolder", "\\Software\\Tessmar\\viewer_core_tests\\Directories"), "/plots/");
 }
 
 }  // namespace

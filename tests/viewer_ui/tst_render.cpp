@@ -9,16 +9,16 @@
 namespace {
 
 struct Run {
-  int Status = -1;
-  QString Errors;
+    int Status = -1;
+    QString Errors;
 };
 
 Run RunRender(const QStringList& arguments) {
-  QProcess vellix;
-  vellix.start(QStringLiteral(VELLIX_PATH), QStringList{"--render"} + arguments);
-  if (!vellix.waitForFinished(30000)) return {};
-  return {vellix.exitStatus() == QProcess::NormalExit ? vellix.exitCode() : -1,
-          QString::fromLocal8Bit(vellix.readAllStandardError())};
+    QProcess vellix;
+    vellix.start(QStringLiteral(VELLIX_PATH), QStringList{"--render"} + arguments);
+    if (!vellix.waitForFinished(30000)) return {};
+    return {vellix.exitStatus() == QProcess::NormalExit ? vellix.exitCode() : -1,
+            QString::fromLocal8Bit(vellix.readAllStandardError())};
 }
 
 // Pen 1 across the lower part, pen 4 above it, at A4 on 1024 x 768: Y 4050 is row 400.
@@ -28,109 +28,111 @@ const QString Out = TestHome().path() + "/out";
 }  // namespace
 
 class RenderTest : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
- private slots:
-  void init() { ClearSettings(); }
+  private slots:
+    void init() { ClearSettings(); }
 
-  void png() {
-    const QString plot = WriteFixture("render.plt", Plot);
-    const Run run = RunRender({Out + ".png", plot});
-    QCOMPARE(run.Status, 0);
-    QVERIFY(run.Errors.isEmpty());
-    const QImage image(Out + ".png");
-    QCOMPARE(image.size(), QSize(1024, 768));
-    QCOMPARE(image.pixelColor(150, 400), QColor(Qt::black));
-    QCOMPARE(image.pixelColor(150, 401), QColor(Qt::white));
-    QCOMPARE(image.pixelColor(150, 313), QColor(255, 0, 0));  // 768 - 5000 * 1024 / 11264 = 313.5
-  }
-
-  // --format 0 spreads A0's width over the canvas; --size sets the canvas.
-  void formatAndSize() {
-    const Run run = RunRender({"--format", "0", "--size", "2048x400", Out + ".png", WriteFixture("f.plt", Plot)});
-    QCOMPARE(run.Status, 0);
-    const QImage image(Out + ".png");
-    QCOMPARE(image.size(), QSize(2048, 400));
-    const int row = static_cast<int>(std::nearbyint(400 - 4050 * 2048.0 / 31744));
-    QCOMPARE(image.pixelColor(100, row), QColor(Qt::black));
-  }
-
-  // The stored pen colours are used, and nothing is ever written to the store.
-  void storedPensReadOnly() {
-    std::string red = "255";
-    RegAccess(RegRoot::HKEY_CURRENT_USER, RegWriteText, "\\Software\\Tessmar\\vellix\\Options", "Pen1", red);
-    for (int pen = 2; pen <= 6; ++pen) {
-      std::string black = "0";
-      RegAccess(RegRoot::HKEY_CURRENT_USER, RegWriteText, "\\Software\\Tessmar\\vellix\\Options",
-                "Pen" + std::to_string(pen), black);
+    void png() {
+        const QString plot = WriteFixture("render.plt", Plot);
+        const Run run = RunRender({Out + ".png", plot});
+        QCOMPARE(run.Status, 0);
+        QVERIFY(run.Errors.isEmpty());
+        const QImage image(Out + ".png");
+        QCOMPARE(image.size(), QSize(1024, 768));
+        QCOMPARE(image.pixelColor(150, 400), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(150, 401), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(150, 313), QColor(255, 0, 0));  // 768 - 5000 * 1024 / 11264 = 313.5
     }
-    const QString store = QString::fromStdString(RegistryDirectory()) + "/HKEY_CURRENT_USER.reg";
-    QFile before(store);
-    QVERIFY(before.open(QIODevice::ReadOnly));
-    const QByteArray stored = before.readAll();
 
-    QCOMPARE(RunRender({Out + ".png", WriteFixture("pens.plt", Plot)}).Status, 0);
-    QCOMPARE(QImage(Out + ".png").pixelColor(150, 400), QColor(255, 0, 0));
-    QCOMPARE(QImage(Out + ".png").pixelColor(150, 313), QColor(Qt::black));
-    QFile after(store);
-    QVERIFY(after.open(QIODevice::ReadOnly));
-    QCOMPARE(after.readAll(), stored);
+    // --format 0 spreads A0's width over the canvas; --size sets the canvas.
+    void formatAndSize() {
+        const Run run = RunRender({"--format", "0", "--size", "2048x400", Out + ".png", WriteFixture("f.plt", Plot)});
+        QCOMPARE(run.Status, 0);
+        const QImage image(Out + ".png");
+        QCOMPARE(image.size(), QSize(2048, 400));
+        const int row = static_cast<int>(std::nearbyint(400 - 4050 * 2048.0 / 31744));
+        QCOMPARE(image.pixelColor(100, row), QColor(Qt::black));
+    }
 
-    // With no store at all, defaults are drawn and no store is created.
-    ClearSettings();
-    QCOMPARE(RunRender({Out + ".png", WriteFixture("pens.plt", Plot)}).Status, 0);
-    QCOMPARE(QImage(Out + ".png").pixelColor(150, 313), QColor(255, 0, 0));
-    QVERIFY(!QFileInfo::exists(QString::fromStdString(RegistryDirectory())));
-  }
+    // The stored pen colours are used, and nothing is ever written to the store.
+    void storedPensReadOnly() {
+        std::string red = "255";
+        RegAccess(RegRoot::HKEY_CURRENT_USER, RegWriteText, "\\Software\\Tessmar\\vellix\\Options", "Pen1", red);
+        for (int pen = 2; pen <= 6; ++pen) {
+            std::string black = "0";
+            RegAccess(RegRoot::HKEY_CURRENT_USER, RegWriteText, "\\Software\\Tessmar\\vellix\\Options",
+                      "Pen" + std::to_string(pen), black);
+        }
+        const QString store = QString::fromStdString(RegistryDirectory()) + "/HKEY_CURRENT_USER.reg";
+        QFile before(store);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray stored = before.readAll();
 
-  void svgAndPdf() {
-    const QString plot = WriteFixture("vector.plt", Plot);
-    QCOMPARE(RunRender({Out + ".svg", plot}).Status, 0);
-    QFile svg(Out + ".svg");
-    QVERIFY(svg.open(QIODevice::ReadOnly));
-    const QByteArray text = svg.readAll();
-    QVERIFY(text.contains("<svg") && text.contains("viewBox=\"0 0 1024 768\""));
-    QVERIFY(text.contains("#ff0000"));
+        QCOMPARE(RunRender({Out + ".png", WriteFixture("pens.plt", Plot)}).Status, 0);
+        QCOMPARE(QImage(Out + ".png").pixelColor(150, 400), QColor(255, 0, 0));
+        QCOMPARE(QImage(Out + ".png").pixelColor(150, 313), QColor(Qt::black));
+        QFile after(store);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), stored);
 
-    QCOMPARE(RunRender({"--size", "800x600", Out + ".pdf", plot}).Status, 0);
-    QFile pdf(Out + ".pdf");
-    QVERIFY(pdf.open(QIODevice::ReadOnly));
-    const QByteArray document = pdf.readAll();
-    QVERIFY(document.startsWith("%PDF-"));
-    QVERIFY(QRegularExpression(R"(/MediaBox \[0 0 800(\.0+)? 600(\.0+)?\])").match(document).hasMatch());
-  }
+        // With no store at all, defaults are drawn and no store is created.
+        ClearSettings();
+        QCOMPARE(RunRender({Out + ".png", WriteFixture("pens.plt", Plot)}).Status, 0);
+        QCOMPARE(QImage(Out + ".png").pixelColor(150, 313), QColor(255, 0, 0));
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(RegistryDirectory())));
+    }
 
-  // Each failure: a status that is not 0, one line on standard error, and an
-  // existing OUTPUT left as it was.
-  void failures_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("says");
-    const QString plot = WriteFixture("ok.plt", Plot);
-    QTest::newRow("missing plot") << QStringList{Out + ".png", TestHome().path() + "/none.plt"} << 1 << "no such plot file";
-    QTest::newRow("output folder missing") << QStringList{TestHome().path() + "/none/x.png", plot} << 1 << "cannot write";
-    QTest::newRow("output is a folder") << QStringList{TestHome().path() + "/dir.png", plot} << 1 << "cannot write";
-    QTest::newRow("unknown output type") << QStringList{Out + ".gif", plot} << 2 << ".png, .svg or .pdf";
-    QTest::newRow("format out of range") << QStringList{"--format", "5", Out + ".png", plot} << 2 << "--format";
-    QTest::newRow("bad size") << QStringList{"--size", "0x10", Out + ".png", plot} << 2 << "--size";
-    QTest::newRow("no plot named") << QStringList{Out + ".png"} << 2 << "usage";
-  }
+    void svgAndPdf() {
+        const QString plot = WriteFixture("vector.plt", Plot);
+        QCOMPARE(RunRender({Out + ".svg", plot}).Status, 0);
+        QFile svg(Out + ".svg");
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        const QByteArray text = svg.readAll();
+        QVERIFY(text.contains("<svg") && text.contains("viewBox=\"0 0 1024 768\""));
+        QVERIFY(text.contains("#ff0000"));
 
-  void failures() {
-    QFETCH(QStringList, arguments);
-    QFETCH(int, status);
-    QFETCH(QString, says);
-    QDir().mkpath(TestHome().path() + "/dir.png");
-    const QByteArray previous = "an earlier picture";
-    WriteFixture("out.png", previous);
-    const Run run = RunRender(arguments);
-    QCOMPARE(run.Status, status);
-    QVERIFY2(run.Errors.contains(says), qPrintable(run.Errors));
-    QCOMPARE(run.Errors.count('\n'), 1);
-    QFile kept(Out + ".png");
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), previous);
-  }
+        QCOMPARE(RunRender({"--size", "800x600", Out + ".pdf", plot}).Status, 0);
+        QFile pdf(Out + ".pdf");
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray document = pdf.readAll();
+        QVERIFY(document.startsWith("%PDF-"));
+        QVERIFY(QRegularExpression(R"(/MediaBox \[0 0 800(\.0+)? 600(\.0+)?\])").match(document).hasMatch());
+    }
+
+    // Each failure: a status that is not 0, one line on standard error, and an
+    // existing OUTPUT left as it was.
+    void failures_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("says");
+        const QString plot = WriteFixture("ok.plt", Plot);
+        QTest::newRow("missing plot") << QStringList{Out + ".png", TestHome().path() + "/none.plt"} << 1
+                                      << "no such plot file";
+        QTest::newRow("output folder missing")
+            << QStringList{TestHome().path() + "/none/x.png", plot} << 1 << "cannot write";
+        QTest::newRow("output is a folder") << QStringList{TestHome().path() + "/dir.png", plot} << 1 << "cannot write";
+        QTest::newRow("unknown output type") << QStringList{Out + ".gif", plot} << 2 << ".png, .svg or .pdf";
+        QTest::newRow("format out of range") << QStringList{"--format", "5", Out + ".png", plot} << 2 << "--format";
+        QTest::newRow("bad size") << QStringList{"--size", "0x10", Out + ".png", plot} << 2 << "--size";
+        QTest::newRow("no plot named") << QStringList{Out + ".png"} << 2 << "usage";
+    }
+
+    void failures() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, says);
+        QDir().mkpath(TestHome().path() + "/dir.png");
+        const QByteArray previous = "an earlier picture";
+        WriteFixture("out.png", previous);
+        const Run run = RunRender(arguments);
+        QCOMPARE(run.Status, status);
+        QVERIFY2(run.Errors.contains(says), qPrintable(run.Errors));
+        QCOMPARE(run.Errors.count('\n'), 1);
+        QFile kept(Out + ".png");
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), previous);
+    }
 };
 
 VELLIX_UI_TEST_MAIN(RenderTest)

@@ -15,29 +15,29 @@ const QByteArray NoPenSelect = "IN;PD2200,2200;PU3300,2200;PD4400,2200;";
 }  // namespace
 
 class ScreenCanvasTest : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
- private slots:
-  void init() { ClearSettings(); }
+  private slots:
+    void init() { ClearSettings(); }
 
-  void penCarriesOverToTheNextPass() {
-    TPlt form({WriteFixture("red.plt", RedLine)});
-    StartForm(form);
-    form.State.RedrawCountdown = 0;
-    form.Timer1Timer();
-    QCOMPARE(form.FormCanvas().pixelColor(150, 368), QColor(255, 0, 0));
-    QCOMPARE(form.FormCanvas().pixelColor(200, 368), QColor(Qt::white));  // the end point is left out
+    void penCarriesOverToTheNextPass() {
+        TPlt form({WriteFixture("red.plt", RedLine)});
+        StartForm(form);
+        form.State.RedrawCountdown = 0;
+        form.Timer1Timer();
+        QCOMPARE(form.FormCanvas().pixelColor(150, 368), QColor(255, 0, 0));
+        QCOMPARE(form.FormCanvas().pixelColor(200, 368), QColor(Qt::white));  // the end point is left out
 
-    form.State.CurrentFile = WriteFixture("plain.plt", NoPenSelect);
-    form.DoDraw();
-    form.Timer1Timer();
-    const QImage& canvas = form.FormCanvas();
-    QCOMPARE(canvas.pixelColor(150, 368), QColor(Qt::white));  // a fresh canvas
-    QCOMPARE(canvas.pixelColor(200, 368), QColor(255, 0, 0));  // drawn from where the last pass ended
-    QCOMPARE(canvas.pixelColor(200, 500), QColor(255, 0, 0));
-    QCOMPARE(canvas.pixelColor(350, 568), QColor(255, 0, 0));
-    QCOMPARE(canvas.pixelColor(200, 568), QColor(Qt::white));
-  }
+        form.State.CurrentFile = WriteFixture("plain.plt", NoPenSelect);
+        form.DoDraw();
+        form.Timer1Timer();
+        const QImage& canvas = form.FormCanvas();
+        QCOMPARE(canvas.pixelColor(150, 368), QColor(Qt::white));  // a fresh canvas
+        QCOMPARE(canvas.pixelColor(200, 368), QColor(255, 0, 0));  // drawn from where the last pass ended
+        QCOMPARE(canvas.pixelColor(200, 500), QColor(255, 0, 0));
+        QCOMPARE(canvas.pixelColor(350, 568), QColor(255, 0, 0));
+        QCOMPARE(canvas.pixelColor(200, 568), QColor(Qt::white));
+    }
 };
 
 VELLIX_UI_TEST_MAIN(ScreenCanvasTest)

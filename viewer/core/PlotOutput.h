@@ -12,24 +12,24 @@
 QString PortDevicePath(const QString& name);
 
 class PlotOutput {
- public:
-  PlotOutput() = default;
-  PlotOutput(const PlotOutput&) = delete;
-  PlotOutput& operator=(const PlotOutput&) = delete;
-  ~PlotOutput();
+  public:
+    PlotOutput() = default;
+    PlotOutput(const PlotOutput&) = delete;
+    PlotOutput& operator=(const PlotOutput&) = delete;
+    ~PlotOutput();
 
-  // Creates (or replaces) the target. False when it cannot be opened.
-  bool Open(const QString& target);
-  bool IsOpen() const { return fd_ >= 0; }
-  // Writes text and CR LF; false once anything could not be written.
-  bool WriteLine(std::string_view text);
-  // Writes what is held back and closes; false when anything could not be written.
-  bool Close();
+    // Creates (or replaces) the target. False when it cannot be opened.
+    bool Open(const QString& target);
+    bool IsOpen() const { return fd_ >= 0; }
+    // Writes text and CR LF; false once anything could not be written.
+    bool WriteLine(std::string_view text);
+    // Writes what is held back and closes; false when anything could not be written.
+    bool Close();
 
- private:
-  bool Drain();
+  private:
+    bool Drain();
 
-  int fd_ = -1;
-  bool failed_ = false;
-  std::string buffer_;  // lines are gathered and written in large pieces
+    int fd_ = -1;
+    bool failed_ = false;
+    std::string buffer_;  // lines are gathered and written in large pieces
 };

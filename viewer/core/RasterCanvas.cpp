@@ -12,13 +12,13 @@ __extension__ typedef __int128 Wide;
 // n / d rounded down, for d > 0.
 template <typename Int>
 Int FloorDiv(Int n, Int d) {
-  const Int q = n / d;
-  return (n % d != 0 && n < 0) ? q - 1 : q;
+    const Int q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
 }
 
 template <typename Int>
 Int CeilDiv(Int n, Int d) {
-  return -FloorDiv<Int>(-n, d);
+    return -FloorDiv<Int>(-n, d);
 }
 
 // One line, walked along its major axis (the one it spans more pixels of; x
@@ -30,55 +30,55 @@ Int CeilDiv(Int n, Int d) {
 // down, and floor(i r / n) when r <= 0: QPainter's pixels for the same
 // line, in exact integers rather than its 16.16 fixed-point slope.
 struct Walk {
-  std::int64_t aMajor, aMinor;
-  std::int64_t Slope, Bias, Span;
-  // Pixels first..last-1 are painted: 0..n-1 when the line starts at a,
-  // 1..n when it ends there, so the start is painted and the end is not.
-  std::int64_t first, last;
+    std::int64_t aMajor, aMinor;
+    std::int64_t Slope, Bias, Span;
+    // Pixels first..last-1 are painted: 0..n-1 when the line starts at a,
+    // 1..n when it ends there, so the start is painted and the end is not.
+    std::int64_t first, last;
 };
 
 struct Axis {
-  std::int64_t from, to;   // the line's ends along this axis
-  std::int64_t size;       // the image's pixels along it
-  std::ptrdiff_t step;     // distance in memory of the next pixel along it
+    std::int64_t from, to;  // the line's ends along this axis
+    std::int64_t size;      // the image's pixels along it
+    std::ptrdiff_t step;    // distance in memory of the next pixel along it
 };
 
 Walk MakeWalk(const Axis& major, const Axis& minor) {
-  const bool fromA = major.from < major.to;
-  const std::int64_t n = fromA ? major.to - major.from : major.from - major.to;
-  const std::int64_t rise = fromA ? minor.to - minor.from : minor.from - minor.to;
-  Walk w{};
-  w.aMajor = fromA ? major.from : major.to;
-  w.aMinor = fromA ? minor.from : minor.to;
-  w.Slope = 2 * rise;
-  w.Bias = rise > 0 ? rise - 1 : 0;
-  w.Span = 2 * n;
-  w.first = fromA ? 0 : 1;
-  w.last = w.first + n;
-  return w;
+    const bool fromA = major.from < major.to;
+    const std::int64_t n = fromA ? major.to - major.from : major.from - major.to;
+    const std::int64_t rise = fromA ? minor.to - minor.from : minor.from - minor.to;
+    Walk w{};
+    w.aMajor = fromA ? major.from : major.to;
+    w.aMinor = fromA ? minor.from : minor.to;
+    w.Slope = 2 * rise;
+    w.Bias = rise > 0 ? rise - 1 : 0;
+    w.Span = 2 * n;
+    w.first = fromA ? 0 : 1;
+    w.last = w.first + n;
+    return w;
 }
 
 // Narrows the walk to the pixels inside the image, exactly: the pixels kept
 // are those the whole walk would paint there. Returns false when none are left.
 bool Clip(Walk& w, std::int64_t majorSize, std::int64_t minorSize) {
-  Wide first = std::max<Wide>(w.first, -w.aMajor);
-  Wide last = std::min<Wide>(w.last, majorSize - w.aMajor);
-  // M(i) must lie in [low, high); M never falls when Slope > 0, never rises when < 0.
-  const Wide low = -w.aMinor, high = minorSize - w.aMinor;
-  const Wide slope = w.Slope, bias = w.Bias, span = w.Span;
-  if (slope > 0) {
-    first = std::max(first, CeilDiv<Wide>(low * span - bias, slope));
-    last = std::min(last, FloorDiv<Wide>(high * span - bias - 1, slope) + 1);
-  } else if (slope < 0) {
-    first = std::max(first, CeilDiv<Wide>(bias - high * span + 1, -slope));
-    last = std::min(last, FloorDiv<Wide>(bias - low * span, -slope) + 1);
-  } else if (w.aMinor < 0 || w.aMinor >= minorSize) {
-    return false;
-  }
-  if (first >= last) return false;
-  w.first = static_cast<std::int64_t>(first);
-  w.last = static_cast<std::int64_t>(last);
-  return true;
+    Wide first = std::max<Wide>(w.first, -w.aMajor);
+    Wide last = std::min<Wide>(w.last, majorSize - w.aMajor);
+    // M(i) must lie in [low, high); M never falls when Slope > 0, never rises when < 0.
+    const Wide low = -w.aMinor, high = minorSize - w.aMinor;
+    const Wide slope = w.Slope, bias = w.Bias, span = w.Span;
+    if (slope > 0) {
+        first = std::max(first, CeilDiv<Wide>(low * span - bias, slope));
+        last = std::min(last, FloorDiv<Wide>(high * span - bias - 1, slope) + 1);
+    } else if (slope < 0) {
+        first = std::max(first, CeilDiv<Wide>(bias - high * span + 1, -slope));
+        last = std::min(last, FloorDiv<Wide>(bias - low * span, -slope) + 1);
+    } else if (w.aMinor < 0 || w.aMinor >= minorSize) {
+        return false;
+    }
+    if (first >= last) return false;
+    w.first = static_cast<std::int64_t>(first);
+    w.last = static_cast<std::int64_t>(last);
+    return true;
 }
 
 // Paints `count` pixels from `at`, stepping along the major axis and carrying
@@ -86,94 +86,95 @@ bool Clip(Walk& w, std::int64_t majorSize, std::int64_t minorSize) {
 template <int Direction>
 void Paint(std::uint32_t* bits, std::uint32_t pixel, std::ptrdiff_t at, std::int64_t count, std::int64_t remainder,
            const Walk& w, std::ptrdiff_t majorStep, std::ptrdiff_t minorStep) {
-  for (; count > 0; --count) {
-    bits[at] = pixel;
-    at += majorStep;
-    if constexpr (Direction > 0) {
-      remainder += w.Slope;
-      if (remainder >= w.Span) {
-        remainder -= w.Span;
-        at += minorStep;
-      }
-    } else if constexpr (Direction < 0) {
-      remainder += w.Slope;
-      if (remainder < 0) {
-        remainder += w.Span;
-        at -= minorStep;
-      }
+    for (; count > 0; --count) {
+        bits[at] = pixel;
+        at += majorStep;
+        if constexpr (Direction > 0) {
+            remainder += w.Slope;
+            if (remainder >= w.Span) {
+                remainder -= w.Span;
+                at += minorStep;
+            }
+        } else if constexpr (Direction < 0) {
+            remainder += w.Slope;
+            if (remainder < 0) {
+                remainder += w.Span;
+                at -= minorStep;
+            }
+        }
     }
-  }
 }
 
 }  // namespace
 
 bool RasterCanvas::Attach(QImage* image) {
-  const bool drawable = image != nullptr && !image->isNull() &&
-                        (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32 ||
-                         image->format() == QImage::Format_ARGB32_Premultiplied);
-  if (!drawable) {
-    bits_ = nullptr;
-    width_ = height_ = 0;
-    return false;
-  }
-  bits_ = reinterpret_cast<std::uint32_t*>(image->bits());
-  stride_ = static_cast<std::ptrdiff_t>(image->bytesPerLine() / 4);
-  width_ = image->width();
-  height_ = image->height();
-  return true;
+    const bool drawable = image != nullptr && !image->isNull() &&
+                          (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32 ||
+                           image->format() == QImage::Format_ARGB32_Premultiplied);
+    if (!drawable) {
+        bits_ = nullptr;
+        width_ = height_ = 0;
+        return false;
+    }
+    bits_ = reinterpret_cast<std::uint32_t*>(image->bits());
+    stride_ = static_cast<std::ptrdiff_t>(image->bytesPerLine() / 4);
+    width_ = image->width();
+    height_ = image->height();
+    return true;
 }
 
 // The image keeps 0xAARRGGBB; the colour value has red in its lowest byte.
 void RasterCanvas::SetPenColor(ColorValue color) {
-  color_ = color;
-  pixel_ = 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
+    color_ = color;
+    pixel_ = 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
 }
 
 void RasterCanvas::MoveTo(int x, int y) {
-  x_ = x;
-  y_ = y;
+    x_ = x;
+    y_ = y;
 }
 
 void RasterCanvas::LineTo(int x, int y) {
-  if (bits_ != nullptr && (x != x_ || y != y_)) DrawLine(x_, y_, x, y);
-  x_ = x;
-  y_ = y;
+    if (bits_ != nullptr && (x != x_ || y != y_)) DrawLine(x_, y_, x, y);
+    x_ = x;
+    y_ = y;
 }
 
 void RasterCanvas::DrawLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
-  // Most lines of a zoomed view miss the image altogether.
-  if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= width_ && x2 >= width_) || (y1 >= height_ && y2 >= height_)) {
-    return;
-  }
-  const Axis x{x1, x2, width_, 1};
-  const Axis y{y1, y2, height_, stride_};
-  const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
-  const Axis& major = xMajor ? x : y;
-  const Axis& minor = xMajor ? y : x;
-  Walk w = MakeWalk(major, minor);
+    // Most lines of a zoomed view miss the image altogether.
+    if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= width_ && x2 >= width_) ||
+        (y1 >= height_ && y2 >= height_)) {
+        return;
+    }
+    const Axis x{x1, x2, width_, 1};
+    const Axis y{y1, y2, height_, stride_};
+    const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    const Axis& major = xMajor ? x : y;
+    const Axis& minor = xMajor ? y : x;
+    Walk w = MakeWalk(major, minor);
 
-  std::int64_t m = 0, remainder = 0;
-  const bool inside = std::min(x1, x2) >= 0 && std::max(x1, x2) < width_ && std::min(y1, y2) >= 0 &&
-                      std::max(y1, y2) < height_;
-  if (inside) {
-    // Small numbers: M of the first pixel in 64 bits.
-    const std::int64_t num = w.Slope * w.first + w.Bias;
-    m = FloorDiv(num, w.Span);
-    remainder = num - m * w.Span;
-  } else {
-    if (!Clip(w, major.size, minor.size)) return;
-    const Wide num = Wide(w.Slope) * w.first + w.Bias;
-    const Wide q = FloorDiv<Wide>(num, w.Span);
-    m = static_cast<std::int64_t>(q);
-    remainder = static_cast<std::int64_t>(num - q * w.Span);
-  }
-  const std::ptrdiff_t at = (w.aMajor + w.first) * major.step + (w.aMinor + m) * minor.step;
-  const std::int64_t count = w.last - w.first;
-  if (w.Slope > 0) {
-    Paint<1>(bits_, pixel_, at, count, remainder, w, major.step, minor.step);
-  } else if (w.Slope < 0) {
-    Paint<-1>(bits_, pixel_, at, count, remainder, w, major.step, minor.step);
-  } else {
-    Paint<0>(bits_, pixel_, at, count, remainder, w, major.step, minor.step);
-  }
+    std::int64_t m = 0, remainder = 0;
+    const bool inside =
+        std::min(x1, x2) >= 0 && std::max(x1, x2) < width_ && std::min(y1, y2) >= 0 && std::max(y1, y2) < height_;
+    if (inside) {
+        // Small numbers: M of the first pixel in 64 bits.
+        const std::int64_t num = w.Slope * w.first + w.Bias;
+        m = FloorDiv(num, w.Span);
+        remainder = num - m * w.Span;
+    } else {
+        if (!Clip(w, major.size, minor.size)) return;
+        const Wide num = Wide(w.Slope) * w.first + w.Bias;
+        const Wide q = FloorDiv<Wide>(num, w.Span);
+        m = static_cast<std::int64_t>(q);
+        remainder = static_cast<std::int64_t>(num - q * w.Span);
+    }
+    const std::ptrdiff_t at = (w.aMajor + w.first) * major.step + (w.aMinor + m) * minor.step;
+    const std::int64_t count = w.last - w.first;
+    if (w.Slope > 0) {
+        Paint<1>(bits_, pixel_, at, count, remainder, w, major.step, minor.step);
+    } else if (w.Slope < 0) {
+        Paint<-1>(bits_, pixel_, at, count, remainder, w, major.step, minor.step);
+    } else {
+        Paint<0>(bits_, pixel_, at, count, remainder, w, major.step, minor.step);
+    }
 }

@@ -20,32 +20,32 @@
 class QImage;
 
 class RasterCanvas final : public PlotCanvas {
- public:
-  RasterCanvas() = default;
-  explicit RasterCanvas(QImage* image) { Attach(image); }
+  public:
+    RasterCanvas() = default;
+    explicit RasterCanvas(QImage* image) { Attach(image); }
 
-  // Draws into `image` from now on. Only 32-bit RGB images (RGB32, ARGB32,
-  // ARGB32_Premultiplied) can be drawn into; with any other, or nullptr, the
-  // canvas draws nothing but the pen still moves. Returns whether it draws.
-  // Coordinates are the image's own pixels: its device pixel ratio is not
-  // applied. The image must outlive the attachment and keep its size and format.
-  bool Attach(QImage* image);
-  QPoint PenPosition() const { return QPoint(x_, y_); }
+    // Draws into `image` from now on. Only 32-bit RGB images (RGB32, ARGB32,
+    // ARGB32_Premultiplied) can be drawn into; with any other, or nullptr, the
+    // canvas draws nothing but the pen still moves. Returns whether it draws.
+    // Coordinates are the image's own pixels: its device pixel ratio is not
+    // applied. The image must outlive the attachment and keep its size and format.
+    bool Attach(QImage* image);
+    QPoint PenPosition() const { return QPoint(x_, y_); }
 
-  void SetPenColor(ColorValue color) override;
-  ColorValue PenColor() const override { return color_; }
-  // A one-pixel line has no outside to keep in the frame.
-  void SetPenInsideFrame() override {}
-  void MoveTo(int x, int y) override;
-  void LineTo(int x, int y) override;
+    void SetPenColor(ColorValue color) override;
+    ColorValue PenColor() const override { return color_; }
+    // A one-pixel line has no outside to keep in the frame.
+    void SetPenInsideFrame() override {}
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
 
- private:
-  void DrawLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+  private:
+    void DrawLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
 
-  std::uint32_t* bits_ = nullptr;
-  std::ptrdiff_t stride_ = 0;  // pixels from one row to the next
-  int width_ = 0, height_ = 0;
-  ColorValue color_ = Colors::Black;
-  std::uint32_t pixel_ = 0xFF000000u;  // color_ as the image stores it
-  int x_ = 0, y_ = 0;
+    std::uint32_t* bits_ = nullptr;
+    std::ptrdiff_t stride_ = 0;  // pixels from one row to the next
+    int width_ = 0, height_ = 0;
+    ColorValue color_ = Colors::Black;
+    std::uint32_t pixel_ = 0xFF000000u;  // color_ as the image stores it
+    int x_ = 0, y_ = 0;
 };

@@ -11,11 +11,11 @@
 enum class RegRoot { HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT };
 
 enum RegOp : int {
-  RegWriteText = 1,
-  RegReadText = 2,
-  RegWriteNumber = 3,
-  RegReadNumber = 4,
-  RegDeleteKey = 5,
+    RegWriteText = 1,
+    RegReadText = 2,
+    RegWriteNumber = 3,
+    RegReadNumber = 4,
+    RegDeleteKey = 5,
 };
 
 // Raised with the store's messages: "Failed to create key %s",
@@ -25,16 +25,15 @@ enum RegOp : int {
 // cannot be saved, and "'%s' is not a valid integer value" when a number to
 // write is no number.
 class RegistryError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+  public:
+    using std::runtime_error::runtime_error;
 };
 
 // Value is read for writes and replaced for reads. KeyPath is absolute from the
 // root, its names separated by "\" ("\Software\Tessmar\vellix\Options"); an
 // empty ValueName is the key's default value. Reads create a missing key; a
 // missing value reads as the empty text; deleting a missing key is silent.
-void RegAccess(RegRoot root, int op, const std::string& keyPath, const std::string& valueName,
-               std::string& value);
+void RegAccess(RegRoot root, int op, const std::string& keyPath, const std::string& valueName, std::string& value);
 
 // Read-only use (a batch render): reads create nothing, and writes and
 // deletions are dropped, so the user's settings are never touched.

@@ -18,8 +18,8 @@ QString ReplaceExtension(const QString& path, const QString& extension);
 
 // The default crop and export names of a plot file.
 struct DerivedNames {
-  QString CropFile;    // ".crp"
-  QString OutputFile;  // ".000"
+    QString CropFile;    // ".crp"
+    QString OutputFile;  // ".000"
 };
 DerivedNames DeriveNames(const QString& path);
 
@@ -35,13 +35,13 @@ enum class PlotFileStart { SimpleHpgl, NeedsTranslation, Unreadable };
 PlotFileStart TestPlotFileStart(const QString& path, QString* error = nullptr);
 
 struct TranslationResult {
-  int ExitCode = -1;   // the translator's exit code; -1 when it did not run
-  QString Output;      // what it printed, at most 16384 bytes
-  QString Error;       // set when the translator could not be put in place
-                       // (private directory refused, damaged archive, full
-                       // disk): the one message to show; it did not run then
-  QString WindowsDir;  // the private directory, when it could be found
-  bool Succeeded() const { return Error.isEmpty() && ExitCode == 0; }
+    int ExitCode = -1;   // the translator's exit code; -1 when it did not run
+    QString Output;      // what it printed, at most 16384 bytes
+    QString Error;       // set when the translator could not be put in place
+                         // (private directory refused, damaged archive, full
+                         // disk): the one message to show; it did not run then
+    QString WindowsDir;  // the private directory, when it could be found
+    bool Succeeded() const { return Error.isEmpty() && ExitCode == 0; }
 };
 
 // Puts the translator carried by `archivePath` into the private directory
@@ -49,14 +49,13 @@ struct TranslationResult {
 // then runs it hidden as: translator "-a0" input output, and waits for it.
 // Exit code 0 means success; any other code, -1 included, means the caller's
 // "Cannot translate " message. The user's input file is only read.
-TranslationResult TranslatePlotFile(const QString& input, const QString& output,
-                                    const QString& archivePath = SelfExe);
+TranslationResult TranslatePlotFile(const QString& input, const QString& output, const QString& archivePath = SelfExe);
 
 // A translation into a temporary file of its own (0600, in the temporary
 // folder), never beside the user's file; the file goes when this does.
 struct TemporaryTranslation {
-  std::unique_ptr<QTemporaryFile> File;
-  TranslationResult Result;
+    std::unique_ptr<QTemporaryFile> File;
+    TranslationResult Result;
 };
 TemporaryTranslation TranslateToTemporary(const QString& input, const QString& archivePath = SelfExe);
 

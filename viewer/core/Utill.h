@@ -7,8 +7,8 @@
 
 // A private directory that cannot be made or cannot be trusted.
 class WindowsDirError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+  public:
+    using std::runtime_error::runtime_error;
 };
 
 // Returns $XDG_RUNTIME_DIR/vellix when XDG_RUNTIME_DIR is set, else

@@ -15,13 +15,13 @@
 // as the failed conversion it is. Inline: the interpreter rounds up to four
 // times per command.
 inline std::optional<std::int64_t> RoundHalfEven(long double v) {
-  // llrint rounds in the current mode, which the program never changes from the
-  // default: to nearest, halves to even. It converts in one step; rounding and
-  // then casting would switch the FPU's rounding mode twice per number, which
-  // costs more than the rest of a command. (nearbyint is slower still.)
-  constexpr long double Bound = 9223372036854774784.0L;  // 2^63 - 1024: the result surely fits
-  if (!(v > -Bound && v < Bound)) return std::nullopt;   // also NaN and infinities
-  return static_cast<std::int64_t>(std::llrintl(v));
+    // llrint rounds in the current mode, which the program never changes from the
+    // default: to nearest, halves to even. It converts in one step; rounding and
+    // then casting would switch the FPU's rounding mode twice per number, which
+    // costs more than the rest of a command. (nearbyint is slower still.)
+    constexpr long double Bound = 9223372036854774784.0L;  // 2^63 - 1024: the result surely fits
+    if (!(v > -Bound && v < Bound)) return std::nullopt;   // also NaN and infinities
+    return static_cast<std::int64_t>(std::llrintl(v));
 }
 
 // Rounds and saturates to 32 bits (NaN gives 0): for pixel and label values
