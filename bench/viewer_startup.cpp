@@ -44,8 +44,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && qstrcmp(argv[1], "--child") == 0) return Child(argc, argv);
 
     QCoreApplication app(argc, argv);
-    QTemporaryDir home;  // settings of a first start, never the user's
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    QTemporaryDir home;  // settings and desktop files of a first start, never the user's
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     constexpr int Runs = 15;
     std::vector<double> times;
     for (int run = 0; run < Runs; ++run) {

@@ -48,6 +48,8 @@ class TPlt : public QWidget {
     // Start-up and close
     void FormActivate();
     void FormClose();
+    // The "UnInstall" command's steps after the start-up types are removed.
+    void UnInstall();
 
     // Redraw cycle
     void Timer1Timer();

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QScopeGuard>
 
+#include "FileTypes.h"
 #include "Main.h"
 #include "ui_Plt.h"
 #include "Reg.h"
@@ -52,8 +53,7 @@ void TPlt::Panel9Click() {
     State.StartupPending = true;
     State.CurrentFile = OpenDialog1.selectedFiles().constFirst();
     State.OpenedFile = State.CurrentFile;
-    // The chosen extension joins the registered file types once the viewer
-    // registers file types at all; nothing is registered yet.
+    RegisterExt(ExtensionOf(State.CurrentFile.toStdString()));
     if (QFileInfo(State.CurrentFile).isFile()) TestPlotFile();
 }
 

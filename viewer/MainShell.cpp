@@ -9,6 +9,7 @@
 
 #include "Main.h"
 #include "ui_Plt.h"
+#include "FileTypes.h"
 #include "Reg.h"
 #include "RegFType.h"
 #include "ViewerSettings.h"
@@ -130,6 +131,14 @@ void TPlt::CentreOnScreen(QWidget* control) {
 }
 
 void TPlt::FormActivate() {
+    std::vector<std::string> arguments;
+    for (const QString& argument : arguments_) arguments.push_back(argument.toStdString());
+    const bool uninstalling = IsUnInstallCommand(arguments);
+    RegisterStartupTypes(uninstalling);
+    if (uninstalling) {
+        UnInstall();
+        return;
+    }
     State.StartupPending = true;
     for (QWidget* control : {static_cast<QWidget*>(ui->Panel1), static_cast<QWidget*>(ui->Panel2),
                              static_cast<QWidget*>(ui->Panel5), static_cast<QWidget*>(ui->Panel7),
@@ -151,6 +160,16 @@ void TPlt::FormActivate() {
     State.OpenedFile = State.CurrentFile;
     State.Started = true;
     if (QFileInfo(State.CurrentFile).isFile() && !State.TranslateFailed) FormaatPaper();
+}
+
+// The log tool's failure is reported, and the form closes in any case.
+void TPlt::UnInstall() {
+    Guarded([this] {
+        if (const auto message = RunUnInstall()) {
+            QMessageBox::critical(this, windowTitle(), QString::fromStdString(*message), QMessageBox::Ok);
+        }
+    });
+    close();
 }
 
 void TPlt::ReadStartupSettings() {

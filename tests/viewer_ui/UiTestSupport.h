@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the form's Qt Test programs: private settings, runtime and cache
-// folders, a 1024 x 768 offscreen screen like the designed one, small plot
+// Shared by the form's Qt Test programs: private settings, runtime, cache and
+// desktop-data folders, a 1024 x 768 offscreen screen like the designed one, small plot
 // fixtures, and ways to drive the form without waiting for its timer.
 
 #include <QApplication>
@@ -25,8 +25,10 @@ inline QTemporaryDir& TestHome() {
 // Must run before anything touches the settings or creates the application.
 inline void PrepareTestEnvironment() {
     const QString home = TestHome().path();
-    const std::pair<const char*, const char*> folders[] = {
-        {"XDG_CONFIG_HOME", "/config"}, {"XDG_RUNTIME_DIR", "/runtime"}, {"XDG_CACHE_HOME", "/cache"}};
+    const std::pair<const char*, const char*> folders[] = {{"XDG_CONFIG_HOME", "/config"},
+                                                           {"XDG_RUNTIME_DIR", "/runtime"},
+                                                           {"XDG_CACHE_HOME", "/cache"},
+                                                           {"XDG_DATA_HOME", "/data"}};
     for (const auto& [variable, folder] : folders) {
         QDir().mkpath(home + folder);
         QFile::setPermissions(home + folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -313,11 +313,11 @@ class OpenTest : public QObject {
         QFETCH(QString, fileFolder);
         QFETCH(QString, progFolder);
         QFETCH(QString, expected);
-        StoreDirectory("FileFolder", fileFolder.toStdString());
-        StoreDirectory("ProgFolder", progFolder.toStdString());
         OpenForm open({});
         TPlt& form = open.form;
-        StartForm(form);
+        StartForm(form);  // stores the program's own folder, which this case replaces
+        StoreDirectory("FileFolder", fileFolder.toStdString());
+        StoreDirectory("ProgFolder", progFolder.toStdString());
         WithOpenDialog([&] { form.Panel9Click(); },
                        [&](QFileDialog* dialog) {
                            QCOMPARE(dialog->directory().absolutePath(), expected);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include "FileDescriptor.h"
 
@@ -142,4 +143,15 @@ int ExecCaptured(const std::vector<std::string>& CommandLine, const OutputWindow
     captured.resize(std::min(captured.size(), captured.find('\0')));
     if (output) output(captured);
     return exitCode;
+}
+
+bool StartProgram(const std::vector<std::string>& CommandLine) {
+    if (CommandLine.empty() || CommandLine.front().empty()) return false;
+    const FileDescriptor devNull(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    if (devNull.get() < 0) return false;
+    const pid_t pid = StartChild(CommandLine, devNull.get());
+    if (pid < 0) return false;
+    // No zombie is left behind while the viewer runs on.
+    std::thread([pid] { WaitForExit(pid); }).detach();
+    return true;
 }

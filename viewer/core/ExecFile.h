@@ -24,3 +24,8 @@ using OutputWindow = std::function<void(const std::string& text)>;
 // the exit code: 128 + the signal number when a signal ended the child, -1
 // when it could not be started (then `output` is not called).
 int ExecCaptured(const std::vector<std::string>& CommandLine, const OutputWindow& output = {});
+
+// Starts CommandLine[0] as ExecCaptured does, but does not wait: the child's
+// output goes to /dev/null and it is reaped in the background when it ends.
+// False when it could not be started (missing, not executable).
+bool StartProgram(const std::vector<std::string>& CommandLine);

@@ -6,10 +6,7 @@
 
 #include "RegFType.h"
 
-namespace {
-
-// Where the running program's file is; the kernel's answer, not argv[0],
-// which a caller may set to anything.
+// The kernel's answer, not argv[0], which a caller may set to anything.
 std::string ProgramPath() {
     std::string path(PATH_MAX, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
@@ -22,6 +19,8 @@ std::string ProgramPath() {
     }
     return path;
 }
+
+namespace {
 
 std::string SettingsKey(const char* subkey) {
     return "\\Software\\Tessmar\\" + ExeBaseName() + "\\" + subkey;

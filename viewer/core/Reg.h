@@ -4,6 +4,9 @@
 
 #include <string>
 
+// The running program's full path.
+std::string ProgramPath();
+
 // The running program's file name without its folder and without its
 // extension, when it has one ("vellix" stays "vellix", "Vellix.exe" gives "Vellix").
 std::string ExeBaseName();
