@@ -7,12 +7,17 @@ VELLIX_BUILD="$VELLIX_ROOT/build"
 # Debian 12 packages the build, the tests and the benchmarks need.
 # fonts-dejavu-core: Qt finds no font at all on a bare machine, and the
 # toolbar captions would render as empty boxes under Xvfb.
+# xdg-utils, shared-mime-info, desktop-file-utils, libfile-mimeinfo-perl: the
+# tests check the viewer's desktop files with the desktop's own tools
+# (xdg-mime answers a file's type through libfile-mimeinfo-perl's mimetype
+# outside a desktop session).
 VELLIX_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
   zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl
 )
 
 vellix_install_missing() {

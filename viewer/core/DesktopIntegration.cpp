@@ -8,6 +8,7 @@
 #include <iostream>
 #include <iterator>
 #include <mutex>
+#include <stdexcept>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -59,7 +60,7 @@ bool WriteWhenChanged(const fs::path& path, const std::string& text) {
         out.close();
         if (!out) {
             fs::remove(temp, error);
-            throw fs::filesystem_error("cannot write", temp, std::make_error_code(std::errc::io_error));
+            throw std::runtime_error("cannot write " + temp.string());
         }
     }
     fs::rename(temp, path);
