@@ -152,7 +152,10 @@ void IntegrateWithDesktop(const std::vector<std::string>& exts) {
         bool changed = WriteWhenChanged(dataHome / IconFile, IconText());
         changed = WriteWhenChanged(dataHome / PackageFile, MimePackageText(all)) || changed;
         changed = WriteWhenChanged(dataHome / EntryFile, DesktopEntryText(ProgramPath())) || changed;
-        if (changed) RefreshInBackground(dataHome);
+        // A cache someone deleted is made again, though our files are as they were.
+        const bool cacheMissing =
+            !fs::exists(dataHome / "mime/mime.cache") || !fs::exists(dataHome / "applications/mimeinfo.cache");
+        if (changed || cacheMissing) RefreshInBackground(dataHome);
     } catch (const std::exception& error) {
         Note("the desktop does not know the viewer's file types: " + std::string(error.what()));
     }

@@ -13,9 +13,9 @@
 std::string DesktopDataHome();
 
 // Adds the extensions (without their dots) to the registered ones. A file is
-// written only when its content changes, and only then are the desktop's
-// databases refreshed, in the background, so a start with nothing new costs
-// three small reads.
+// written only when its content changes, and only then (or when a cache of
+// the desktop's is missing) are the desktop's databases refreshed, in the
+// background, so a start with nothing new costs three small reads.
 void IntegrateWithDesktop(const std::vector<std::string>& exts);
 
 // Removes the three files and refreshes the databases before returning, so
