@@ -28,14 +28,14 @@ int main() {
     const std::string output = (folder / "vellix-bench-export.000").string();
     std::ofstream(input, std::ios::binary) << plot.text;
 
-    ViewerState state;
-    state.ScaleFactor = ScaleFor(FormatWidths[4], Width);
-    state.OutputFile = QString::fromStdString(output);
-    state.FormatRatio = FormatRatioFor(3, 4);
+    PlotRequest request;
+    request.File = QString::fromStdString(input);
+    request.View.ScaleFactor = ScaleFor(FormatWidths[4], Width);
+    request.View.Device = QSize(Width, Height);
+    request.Mode = ExportPass{QString::fromStdString(output), FormatRatioFor(3, 4), 1.0L};
     bool allFinished = true;
     auto exportPass = [&](PlotCanvas& canvas) {
-        state.ExportMode = true;
-        const PlotResult result = DoPlot(state, QString::fromStdString(input), canvas, Width, Height, {});
+        const PlotResult result = DoPlot(request, canvas, {});
         allFinished = allFinished && result.End == PlotEnd::Finished;
     };
 

@@ -112,28 +112,29 @@ int main() {
         }
     });
 
-    ViewerState state;
-    state.ScaleFactor = scale;
+    PlotRequest request;
+    request.File = QString::fromStdString(path);
+    request.View.ScaleFactor = scale;
+    request.View.Device = QSize(Width, Height);
     int messages = 0;
     PlotHooks hooks;  // the default interval, as the form uses it
     hooks.LetMessagesThrough = [&] { ++messages; };
     PlotResult result;
     // The interpreter's own share: the same pass with nowhere to draw.
     PainterCanvas noPainter;
-    const auto reading =
-        TimeRuns(Runs, [&] { DoPlot(state, QString::fromStdString(path), noPainter, Width, Height, {}); });
+    const auto reading = TimeRuns(Runs, [&] { DoPlot(request, noPainter, {}); });
     const auto pass = TimeRuns(Runs, [&] {
         image.fill(Qt::white);
         QPainter painter(&image);
         PainterCanvas canvas(&painter);
-        result = DoPlot(state, QString::fromStdString(path), canvas, Width, Height, hooks);
+        result = DoPlot(request, canvas, hooks);
     });
     const QImage painterPicture = image.copy();
     PlotResult rasterResult;
     const auto rasterPass = TimeRuns(Runs, [&] {
         image.fill(Qt::white);
         RasterCanvas canvas(&image);
-        rasterResult = DoPlot(state, QString::fromStdString(path), canvas, Width, Height, hooks);
+        rasterResult = DoPlot(request, canvas, hooks);
     });
     std::filesystem::remove(path);
     const auto [differing, painted] = Compare(painterPicture, image);

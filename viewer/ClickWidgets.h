@@ -8,7 +8,7 @@
 #include <QSvgRenderer>
 #include <QWidget>
 
-#include "ViewerState.h"
+#include "PlotColor.h"
 
 // A panel with an optional centred caption ("&" marks a mnemonic) and an
 // optional fill colour (the palette's swatches).

@@ -37,8 +37,6 @@ class TPlt : public QWidget {
 
     // The program-wide state; one instance, owned here.
     ViewerState State;
-    // The one text every setting is read into and written from.
-    std::string SettingText;
     // Drives every screen pass.
     QTimer* const Timer1;
     // The program file that carries the translator archive: the running

@@ -10,8 +10,7 @@
 #include "FileTypes.h"
 #include "Main.h"
 #include "ui_Plt.h"
-#include "Reg.h"
-#include "RegFType.h"
+#include "SettingValues.h"
 #include "ViewTransform.h"
 
 namespace {
@@ -37,10 +36,9 @@ QString FolderOf(const QString& path) {
 // program (relative to the current folder while the program's folder is not
 // stored). A folder that no longer exists leaves the dialog in its parent.
 QString TPlt::OpenDialogFolder() {
-    DirectoriesValue(RegReadText, "FileFolder", SettingText);
-    if (!SettingText.empty()) return QString::fromStdString(SettingText);
-    DirectoriesValue(RegReadText, "ProgFolder", SettingText);
-    return QString::fromStdString(SettingText) + QStringLiteral("Hpglfile");
+    if (const auto folder = ReadText(SettingsKey::Directories, "FileFolder")) return QString::fromStdString(*folder);
+    return QString::fromStdString(ReadText(SettingsKey::Directories, "ProgFolder").value_or("")) +
+           QStringLiteral("Hpglfile");
 }
 
 void TPlt::Panel9Click() {
@@ -76,8 +74,7 @@ void TPlt::TestPlotFile() {
     State.OutputFile = names.OutputFile;
     ui->Edit1->setText(State.OutputFile);
     if (!QFileInfo(State.CurrentFile).isFile()) return;
-    SettingText = FolderOf(State.CurrentFile).toStdString();
-    DirectoriesValue(RegWriteText, "FileFolder", SettingText);
+    WriteText(SettingsKey::Directories, "FileFolder", FolderOf(State.CurrentFile).toStdString());
     if (State.Started && !State.TranslateFailed) FormaatPaper();
 }
 

@@ -2,8 +2,6 @@
 
 #include "Main.h"
 #include "ui_Plt.h"
-#include "Reg.h"
-#include "RegFType.h"
 #include "ViewerSettings.h"
 
 std::array<ClickPanel*, 7> TPlt::Swatches() const {
@@ -13,7 +11,7 @@ std::array<ClickPanel*, 7> TPlt::Swatches() const {
 // Colours that cannot all be read put all six pens back to their defaults,
 // which are then stored.
 void TPlt::ReadPenColors() {
-    const auto stored = ReadStoredPenColors(SettingText);
+    const auto stored = ReadStoredPenColors();
     if (!stored) {
         Button11Click();
         Button10Click();
@@ -28,10 +26,7 @@ void TPlt::ReadPenColors() {
 void TPlt::Button10Click() {
     ui->Panel1->hide();
     for (int pen = 1; pen <= 6; ++pen) State.PenColors[pen] = Swatches()[pen]->Color();
-    for (int pen = 1; pen <= 6; ++pen) {
-        SettingText = std::to_string(static_cast<std::int32_t>(State.PenColors[pen]));
-        OptionsValue(RegWriteText, "Pen" + std::to_string(pen), SettingText);
-    }
+    WriteStoredPenColors(State.PenColors);
 }
 
 void TPlt::Button11Click() {

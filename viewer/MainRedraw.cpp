@@ -9,9 +9,9 @@
 
 #include "Main.h"
 #include "ui_Plt.h"
+#include "PassFlow.h"
 #include "Plott.h"
 #include "RasterCanvas.h"
-#include "ViewTransform.h"
 
 namespace {
 
@@ -64,8 +64,6 @@ PlotResult TPlt::RunScreenPass() {
     Timer1->stop();
     State.RedrawCountdown = 0;
     State.AbortDraw = false;
-    State.PixelPanX = PixelPan(State.PanX, State.ScaleFactor);
-    State.PixelPanY = PixelPan(State.PanY, State.ScaleFactor);
     ui->Panel2->hide();
     ui->Panel3->hide();
     ui->Panel7->hide();
@@ -88,6 +86,8 @@ PlotResult TPlt::RunScreenPass() {
         }
         QCoreApplication::processEvents();
     };
+    hooks.StopRequested = [this] { return State.AbortDraw; };
+    const PlotRequest request = RequestFromState(State, State.CurrentFile, size());
     PlotResult result;
     RasterCanvas raster;
     if (ratio == 1.0 && raster.Attach(&canvas_)) {
@@ -96,17 +96,18 @@ PlotResult TPlt::RunScreenPass() {
         // pass and hands it back.
         raster.SetPenColor(penCanvas_.PenColor());
         raster.MoveTo(penCanvas_.PenPosition().x(), penCanvas_.PenPosition().y());
-        result = DoPlot(State, State.CurrentFile, raster, width(), height(), hooks);
+        result = DoPlot(request, raster, hooks);
         penCanvas_.SetPenColor(raster.PenColor());
         penCanvas_.MoveTo(raster.PenPosition().x(), raster.PenPosition().y());
     } else {
         // On a high-density screen QPainter scales the pen with the picture.
         QPainter painter(&canvas_);
         penCanvas_.Attach(&painter);
-        result = DoPlot(State, State.CurrentFile, penCanvas_, width(), height(), hooks);
+        result = DoPlot(request, penCanvas_, hooks);
         penCanvas_.Attach(nullptr);
     }
     passRunning_ = false;
+    ApplyPassResult(State, result);
     return result;
 }
 

@@ -10,8 +10,7 @@
 #include "Main.h"
 #include "ui_Plt.h"
 #include "FileTypes.h"
-#include "Reg.h"
-#include "RegFType.h"
+#include "SettingValues.h"
 #include "ViewerSettings.h"
 #include "Translation.h"
 #include "ViewTransform.h"
@@ -173,17 +172,15 @@ void TPlt::UnInstall() {
 }
 
 void TPlt::ReadStartupSettings() {
-    OptionsValue(RegReadText, "OffsetX", SettingText);
-    if (!SettingText.empty()) ui->Edit2->setText(QString::fromStdString(SettingText));
-    OptionsValue(RegReadText, "OffsetY", SettingText);
-    if (!SettingText.empty()) ui->Edit3->setText(QString::fromStdString(SettingText));
-    OptionsValue(RegReadText, "ScreenCenter", SettingText);
-    ui->CheckBox1->setChecked(SettingText == "1");
-    OptionsValue(RegReadText, "Port", SettingText);
-    if (!SettingText.empty()) ui->Edit4->setText(QString::fromStdString(SettingText));
+    if (const auto offsetX = ReadText(SettingsKey::Options, "OffsetX"))
+        ui->Edit2->setText(QString::fromStdString(*offsetX));
+    if (const auto offsetY = ReadText(SettingsKey::Options, "OffsetY"))
+        ui->Edit3->setText(QString::fromStdString(*offsetY));
+    ui->CheckBox1->setChecked(ReadText(SettingsKey::Options, "ScreenCenter") == "1");
+    if (const auto port = ReadText(SettingsKey::Options, "Port")) ui->Edit4->setText(QString::fromStdString(*port));
     // Anything but 0..4 counts as not stored; the next format change writes a
     // valid value over it.
-    if (const auto format = ReadStoredScreenFormat(SettingText)) State.ScreenFormat = *format;
+    if (const auto format = ReadStoredScreenFormat()) State.ScreenFormat = *format;
 }
 
 void TPlt::closeEvent(QCloseEvent* event) {

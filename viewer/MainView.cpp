@@ -2,15 +2,13 @@
 
 #include "Main.h"
 #include "ui_Plt.h"
-#include "Reg.h"
-#include "RegFType.h"
+#include "SettingValues.h"
 #include "ViewTransform.h"
 
 void TPlt::FormaatPaper() {
     if (State.TranslateFailed) return;
     ui->Panel4->setCaption(QStringLiteral(" Screen = A%1").arg(State.ScreenFormat));
-    SettingText = std::to_string(State.ScreenFormat);
-    OptionsValue(RegWriteText, "ScreenFormaat", SettingText);
+    WriteText(SettingsKey::Options, "ScreenFormaat", std::to_string(State.ScreenFormat));
     if (const auto width = FormatViewWidth(State.ScreenFormat)) State.ViewWidth = *width;
     State.ScaleFactor = ScaleFor(State.ViewWidth, ScreenWidth());
     // Sixteen ticks: quick successive format steps give one pass.

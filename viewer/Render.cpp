@@ -47,23 +47,22 @@ std::optional<OutputKind> KindOf(const QString& output) {
 
 // The view the canvas shows: the format's width across it, no pan, and the
 // stored pen colours (read only; defaults when they cannot be read).
-ViewerState RenderState(const RenderRequest& request) {
-    ViewerState state;
-    state.ScreenFormat = static_cast<std::uint8_t>(request.ScreenFormat);
-    state.ViewWidth = *FormatViewWidth(request.ScreenFormat);
-    state.ScaleFactor = ScaleFor(state.ViewWidth, request.Size.width());
-    std::string settingText;
-    if (const auto pens = ReadStoredPenColors(settingText)) state.PenColors = *pens;
-    return state;
+PlotRequest RenderPass(const RenderRequest& request, const QString& plotData) {
+    PlotRequest pass;
+    pass.File = plotData;
+    pass.View.ViewWidth = *FormatViewWidth(request.ScreenFormat);
+    pass.View.ScaleFactor = ScaleFor(pass.View.ViewWidth, request.Size.width());
+    pass.View.Device = request.Size;
+    if (const auto pens = ReadStoredPenColors()) pass.Pens.Colors = *pens;
+    return pass;
 }
 
 // Draws the simple HPGL in `plotData` (the plot file itself, or its
 // translated copy) on a white canvas through `painter`.
 void DrawPlot(const RenderRequest& request, const QString& plotData, QPainter& painter) {
     painter.fillRect(QRect(QPoint(0, 0), request.Size), Qt::white);
-    ViewerState state = RenderState(request);
     PainterCanvas canvas(&painter);
-    DoPlot(state, plotData, canvas, request.Size.width(), request.Size.height(), PlotHooks{});
+    DoPlot(RenderPass(request, plotData), canvas, PlotHooks{});
     canvas.Attach(nullptr);
 }
 
@@ -81,9 +80,8 @@ bool WriteOutput(const RenderRequest& request, const QString& plotData, OutputKi
             // The same pixels as the screen: lines walked straight into the image.
             QImage image(request.Size, QImage::Format_RGB32);
             image.fill(Qt::white);
-            ViewerState state = RenderState(request);
             RasterCanvas canvas(&image);
-            DoPlot(state, plotData, canvas, request.Size.width(), request.Size.height(), PlotHooks{});
+            DoPlot(RenderPass(request, plotData), canvas, PlotHooks{});
             return image.save(&file, "PNG");
         }
         case OutputKind::Svg: {

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "Reg.h"
 #include "RegFType.h"
+#include "SettingValues.h"
 #include "ViewTransform.h"
 
 std::optional<std::int32_t> StrToInt(const std::string& text) {
@@ -17,12 +17,11 @@ std::optional<std::int32_t> StrToInt(const std::string& text) {
     return value;
 }
 
-std::optional<std::array<ColorValue, 7>> ReadStoredPenColors(std::string& settingText) {
-    std::array<ColorValue, 7> colors = DefaultPenColors;
+std::optional<PenPalette> ReadStoredPenColors() {
+    PenPalette colors = DefaultPenColors;
     try {
         for (int pen = 1; pen <= 6; ++pen) {
-            OptionsValue(RegReadText, "Pen" + std::to_string(pen), settingText);
-            const auto value = StrToInt(settingText);
+            const auto value = StrToInt(ReadText(SettingsKey::Options, "Pen" + std::to_string(pen)).value_or(""));
             if (!value) return std::nullopt;
             colors[pen] = static_cast<ColorValue>(*value);
         }
@@ -32,9 +31,15 @@ std::optional<std::array<ColorValue, 7>> ReadStoredPenColors(std::string& settin
     return colors;
 }
 
-std::optional<std::uint8_t> ReadStoredScreenFormat(std::string& settingText) {
-    OptionsValue(RegReadText, "ScreenFormaat", settingText);
-    const auto format = StrToInt(settingText);
+void WriteStoredPenColors(const PenPalette& colors) {
+    for (int pen = 1; pen <= 6; ++pen) {
+        WriteText(SettingsKey::Options, "Pen" + std::to_string(pen),
+                  std::to_string(static_cast<std::int32_t>(colors[pen])));
+    }
+}
+
+std::optional<std::uint8_t> ReadStoredScreenFormat() {
+    const auto format = StrToInt(ReadText(SettingsKey::Options, "ScreenFormaat").value_or(""));
     if (!format || !FormatViewWidth(*format)) return std::nullopt;
     return static_cast<std::uint8_t>(*format);
 }

@@ -7,19 +7,19 @@
 #include <optional>
 #include <string>
 
-#include "ViewerState.h"
+#include "PlotColor.h"
 
 // The plain integer conversion settings are read with: a decimal integer with
 // an optional sign, the whole text and nothing else, within 32 bits; empty
 // otherwise (an empty text included).
 std::optional<std::int32_t> StrToInt(const std::string& text);
 
-// Both readers take the text every setting is read through.
-
 // "Pen1" … "Pen6" as stored (index 0 unused). Empty when any of them cannot
 // be read or is not a whole number: then all six fall back to the defaults.
-std::optional<std::array<ColorValue, 7>> ReadStoredPenColors(std::string& settingText);
+std::optional<PenPalette> ReadStoredPenColors();
+// Stores "Pen1" … "Pen6" as signed decimal numbers.
+void WriteStoredPenColors(const PenPalette& colors);
 
 // The stored "ScreenFormaat" when it is one of the formats 0..4. Only those
 // are ever stored; anything else counts as not stored.
-std::optional<std::uint8_t> ReadStoredScreenFormat(std::string& settingText);
+std::optional<std::uint8_t> ReadStoredScreenFormat();

@@ -11,11 +11,21 @@
 #include <string>
 
 #include "PlotCanvas.h"
+#include "PlotRequest.h"
 #include "temp_folder.h"
 
 inline std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A screen pass over `file` at `scale`, unpanned, on a device of `device` pixels.
+inline PlotRequest ScreenRequest(const std::string& file, QSize device, long double scale = 1.0L) {
+    PlotRequest request;
+    request.File = QString::fromStdString(file);
+    request.View.ScaleFactor = scale;
+    request.View.Device = device;
+    return request;
 }
 
 // Logs "C<colour>" for a colour set, "M<x>,<y>" for a move and "L<x>,<y>" for a

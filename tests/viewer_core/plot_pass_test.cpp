@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "PassFlow.h"
 #include "Plott.h"
 #include "core_fixture.h"
 
@@ -20,7 +21,15 @@ class PlotPass : public ::testing::Test {
     }
 
     PlotResult Run(const std::string& file, const PlotHooks& hooks = {}) {
-        return DoPlot(state, QString::fromStdString(folder.Write("plot.plt", file)), canvas, 1000, Height, hooks);
+        return RunFile(folder.Write("plot.plt", file), hooks);
+    }
+    // As the form runs a pass: the request built from the state, the result put
+    // back into it; a key sets AbortDraw.
+    PlotResult RunFile(const std::string& path, PlotHooks hooks = {}, QSize device = QSize(1000, Height)) {
+        if (!hooks.StopRequested) hooks.StopRequested = [this] { return state.AbortDraw; };
+        const PlotResult result = DoPlot(RequestFromState(state, QString::fromStdString(path), device), canvas, hooks);
+        ApplyPassResult(state, result);
+        return result;
     }
     std::string Output() const { return ReadFileBytes(state.OutputFile.toStdString()); }
 
@@ -125,8 +134,8 @@ TEST_F(PlotPass, CropHandsDevicePointsToTheWalkerAndDrawsNothing) {
     state.ScaleFactor = 0.5L;
     std::vector<long double> scales;
     PlotHooks hooks;
-    hooks.BresenClip = [&](const char* mnemonic, int dx, int dy) -> std::string {
-        scales.push_back(state.ClipScale);
+    hooks.BresenClip = [&](const char* mnemonic, int dx, int dy, CropWalk& walk) -> std::string {
+        scales.push_back(walk.ClipScale);
         if (dx > 100) return {};  // outside: no line
         return std::string(mnemonic) + std::to_string(dx) + "," + std::to_string(dy) + ";";
     };
@@ -143,7 +152,7 @@ TEST_F(PlotPass, CropHandsDevicePointsToTheWalkerAndDrawsNothing) {
 TEST_F(PlotPass, FailedCropKeepsItsLinesWithoutTheClosingLine) {
     state.CropMode = true;
     PlotHooks hooks;
-    hooks.BresenClip = [](const char* mnemonic, int, int) { return std::string(mnemonic) + "0,0;"; };
+    hooks.BresenClip = [](const char* mnemonic, int, int, CropWalk&) { return std::string(mnemonic) + "0,0;"; };
     const PlotResult result = Run("IN;PU1,1;PX2,2;PD3,3;", hooks);
     EXPECT_EQ(result.End, PlotEnd::Failed);
     EXPECT_FALSE(result.OutputFailed);
@@ -165,7 +174,7 @@ TEST_F(PlotPass, PrintMapsTheViewWidthOntoThePage) {
     // 2816 pixels across the page: a quarter pixel per plot unit, whatever the
     // screen's scale, and the page starts at plot X 1000.
     const std::string file = folder.Write("plot.plt", "IN;PU1000,0;PD1400,400;");
-    const PlotResult result = DoPlot(state, QString::fromStdString(file), canvas, 2816, 4000, hooks);
+    const PlotResult result = RunFile(file, hooks, QSize(2816, 4000));
     EXPECT_EQ(result.End, PlotEnd::Finished);
     EXPECT_EQ(canvas.Drawn(), "M0,3900 L100,3800");
     EXPECT_TRUE(canvas.InsideFrame());
@@ -179,7 +188,7 @@ TEST_F(PlotPass, ScreenScaleIsRestoredAfterAFailedOrMissingPrint) {
         state.PrintMode = true;
         state.ScaleFactor = 0.1L;
         state.ViewWidth = 11264;
-        DoPlot(state, QString::fromStdString(file), canvas, 2816, 4000, {});
+        RunFile(file, {}, QSize(2816, 4000));
         EXPECT_EQ(state.ScaleFactor, 0.1L) << file;
     }
 }
@@ -280,7 +289,9 @@ TEST_F(PlotPass, HookThatRaisesEndsThePassLikeAnError) {
 
     state.CropMode = true;
     PlotHooks raisingWalker;
-    raisingWalker.BresenClip = [](const char*, int, int) -> std::string { throw std::runtime_error("walker"); };
+    raisingWalker.BresenClip = [](const char*, int, int, CropWalk&) -> std::string {
+        throw std::runtime_error("walker");
+    };
     EXPECT_EQ(Run("IN;SP2;PU1,1;", raisingWalker).End, PlotEnd::Failed);
     EXPECT_EQ(Output(), "IN;\r\nSP2;\r\n");
 }
@@ -288,7 +299,7 @@ TEST_F(PlotPass, HookThatRaisesEndsThePassLikeAnError) {
 // A plot that is gone must not leave its export pending for a later plot.
 TEST_F(PlotPass, MissingFileWritesNothingAndSpendsTheExport) {
     state.ExportMode = true;
-    const PlotResult result = DoPlot(state, QString::fromStdString(folder.File("gone.plt")), canvas, 1000, Height, {});
+    const PlotResult result = RunFile(folder.File("gone.plt"));
     EXPECT_EQ(result.End, PlotEnd::NoFile);
     EXPECT_FALSE(result.OutputFailed);
     EXPECT_FALSE(std::filesystem::exists(state.OutputFile.toStdString()));
@@ -300,7 +311,7 @@ TEST_F(PlotPass, MissingFileWritesNothingAndSpendsTheExport) {
 TEST_F(PlotPass, UnreadablePlotFails) {
     if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
     state.ExportMode = true;
-    const PlotResult result = DoPlot(state, "/proc/self/mem", canvas, 1000, Height, {});
+    const PlotResult result = RunFile("/proc/self/mem");
     EXPECT_EQ(result.End, PlotEnd::Failed);
     EXPECT_FALSE(result.OutputFailed);
     EXPECT_EQ(canvas.Drawn(), "");

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
 #include "Plott.h"
 #include "core_fixture.h"
 
@@ -12,11 +16,10 @@ constexpr int Height = 1000;
 
 // Scale 1 and no pan: a plot point (x, y) is drawn at device point (x, 1000 - y).
 // Pens 1..6 get the colours 11..16, so the log names the pen.
-ViewerState PlainState() {
-    ViewerState state;
-    state.ScaleFactor = 1.0L;
-    state.PenColors = {0, 11, 12, 13, 14, 15, 16};
-    return state;
+PlotRequest PlainRequest(const std::string& file) {
+    PlotRequest request = ScreenRequest(file, QSize(1000, Height));
+    request.Pens.Colors = {0, 11, 12, 13, 14, 15, 16};
+    return request;
 }
 
 struct ReadCase {
@@ -32,10 +35,8 @@ class Reading : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(Reading, DrawsWhatTheRulesSay) {
     const ReadCase& c = GetParam();
     TempFolder folder;
-    ViewerState state = PlainState();
     RecordingCanvas canvas;
-    const PlotResult result =
-        DoPlot(state, QString::fromStdString(folder.Write("plot.plt", c.file)), canvas, 1000, Height, {});
+    const PlotResult result = DoPlot(PlainRequest(folder.Write("plot.plt", c.file)), canvas, {});
     EXPECT_EQ(canvas.Drawn(), c.drawn);
     EXPECT_EQ(result.End, c.end);
     EXPECT_FALSE(result.OutputFailed);
@@ -83,21 +84,57 @@ TEST(ReadingLimits, WholeFileIsReadBeyondTheOldBufferSize) {
     std::string file = "IN;";
     while (file.size() < 1'030'000) file += "PU1,1;\r\n";
     file += "PD7,7;";
-    ViewerState state = PlainState();
     RecordingCanvas canvas;
-    const PlotResult result =
-        DoPlot(state, QString::fromStdString(folder.Write("big.plt", file)), canvas, 1000, Height, {});
+    const PlotResult result = DoPlot(PlainRequest(folder.Write("big.plt", file)), canvas, {});
     EXPECT_EQ(result.End, PlotEnd::Finished);
     ASSERT_GE(canvas.Drawn().size(), 6u);
     EXPECT_EQ(canvas.Drawn().substr(canvas.Drawn().size() - 6), "L7,993");
 }
 
+// Bytes this process has asked read() for so far; empty without /proc.
+std::optional<long long> BytesReadByProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    long long value = 0;
+    while (io >> name >> value) {
+        if (name == "rchar:") return value;
+    }
+    return std::nullopt;
+}
+
+// The 0 byte ends the reading at once: a plot whose data ends early is not
+// read to its end, however large the file (here a sparse 256 MB tail).
+TEST(ReadingLimits, ZeroByteEndsTheReading) {
+    TempFolder folder;
+    const std::string path = folder.Write("sparse.plt", std::string("IN;PU1,1;PD2,2;\0PD3,3;", 22));
+    std::filesystem::resize_file(path, 256ull << 20);
+    const auto before = BytesReadByProcess();
+    if (!before) GTEST_SKIP() << "no /proc/self/io";
+    RecordingCanvas canvas;
+    const PlotResult result = DoPlot(PlainRequest(path), canvas, {});
+    const long long read = *BytesReadByProcess() - *before;
+    EXPECT_EQ(result.End, PlotEnd::Finished);
+    EXPECT_EQ(canvas.Drawn(), "M1,999 L2,998");
+    EXPECT_LT(read, 4ll << 20);
+}
+
+// A command longer than the blocks the file is read in is still one command.
+TEST(ReadingLimits, CommandLongerThanABlock) {
+    TempFolder folder;
+    std::string file = "IN;PU";
+    while (file.size() < 3'000'000) file += "12345,\r\n";
+    file += "6,7;PD8,9;";
+    RecordingCanvas canvas;
+    const PlotResult result = DoPlot(PlainRequest(folder.Write("long.plt", file)), canvas, {});
+    EXPECT_EQ(result.End, PlotEnd::Finished);
+    EXPECT_EQ(canvas.Drawn(), "M6,993 L8,991");
+}
+
 TEST(ReadingLimits, NoFileDrawsNothing) {
     TempFolder folder;
     for (const std::string& name : {folder.File("absent.plt"), folder.Path().string(), std::string()}) {
-        ViewerState state = PlainState();
         RecordingCanvas canvas;
-        const PlotResult result = DoPlot(state, QString::fromStdString(name), canvas, 1000, Height, {});
+        const PlotResult result = DoPlot(PlainRequest(name), canvas, {});
         EXPECT_EQ(result.End, PlotEnd::NoFile) << name;
         EXPECT_EQ(canvas.Drawn(), "") << name;
     }
@@ -107,10 +144,9 @@ TEST(ReadingLimits, NoFileDrawsNothing) {
 // the colour the canvas has, and a PD before any PU starts where the pen stands.
 TEST(ReadingLimits, CanvasStateIsNotResetByAPass) {
     TempFolder folder;
-    ViewerState state = PlainState();
     RecordingCanvas canvas;
     canvas.SetPenColor(15);
-    DoPlot(state, QString::fromStdString(folder.Write("a.plt", "IN;PD5,5;")), canvas, 1000, Height, {});
+    DoPlot(PlainRequest(folder.Write("a.plt", "IN;PD5,5;")), canvas, {});
     EXPECT_EQ(canvas.Drawn(), "C15 L5,995");
     EXPECT_EQ(canvas.PenColor(), 15u);
 }

@@ -287,11 +287,9 @@ TEST(RasterCanvas, OtherImagesAreLeftAloneAndThePenOutlivesTheImage) {
 TEST(RasterCanvas, PassDrawsThePlotInItsPenColours) {
     TempFolder folder;
     const std::string file = folder.Write("pens.plt", "IN;SP4;PU0,0;PD30,0;SP2;PD30,30;PU5,5;PD5,5;");
-    ViewerState state;
-    state.ScaleFactor = 1.0L;
     QImage image = WhiteImage(40, 40);
     RasterCanvas canvas(&image);
-    EXPECT_EQ(DoPlot(state, QString::fromStdString(file), canvas, 40, 39, {}).End, PlotEnd::Finished);
+    EXPECT_EQ(DoPlot(ScreenRequest(file, QSize(40, 39)), canvas, {}).End, PlotEnd::Finished);
     EXPECT_EQ(Painted(image, 0, 0, 40, 40), Union(Row(39, 0, 29), Column(30, 10, 39)));
     EXPECT_EQ(image.pixel(15, 39), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(30, 20), qRgb(0, 0, 255));

@@ -3,7 +3,7 @@
 // image, the printer, a headless render target and the tests' recorder
 // implement it.
 
-#include "ViewerState.h"
+#include "PlotColor.h"
 
 class PlotCanvas {
   public:

@@ -1,31 +1,14 @@
 #pragma once
 // The viewer's program-wide state: one instance, owned by the form and passed
-// to whatever needs it, so every reader and writer of it is visible.
+// to whatever needs it, so every reader and writer of it is visible. A pass
+// never sees it: PassFlow builds the pass's request from it and puts the
+// result back.
 
 #include <QRect>
 #include <QString>
-#include <array>
 #include <cstdint>
 
-// A colour as the settings store it: red in the lowest byte, then green, then blue.
-using ColorValue = std::uint32_t;
-
-constexpr ColorValue MakeColorValue(int red, int green, int blue) {
-    return static_cast<ColorValue>(red) | (static_cast<ColorValue>(green) << 8) | (static_cast<ColorValue>(blue) << 16);
-}
-
-namespace Colors {
-constexpr ColorValue Black = MakeColorValue(0, 0, 0);
-constexpr ColorValue Blue = MakeColorValue(0, 0, 255);
-constexpr ColorValue Green = MakeColorValue(0, 128, 0);
-constexpr ColorValue Red = MakeColorValue(255, 0, 0);
-constexpr ColorValue Fuchsia = MakeColorValue(255, 0, 255);
-constexpr ColorValue Aqua = MakeColorValue(0, 255, 255);
-}  // namespace Colors
-
-// Default colours of pens 1 to 6 (index 0 unused).
-constexpr std::array<ColorValue, 7> DefaultPenColors = {Colors::Black, Colors::Black,   Colors::Blue, Colors::Green,
-                                                        Colors::Red,   Colors::Fuchsia, Colors::Aqua};
+#include "PlotColor.h"
 
 struct ViewerState {
     // Files
@@ -39,7 +22,6 @@ struct ViewerState {
     std::int32_t ViewWidth = 0;     // plot units across the screen's width
     long double ScaleFactor = 0;    // device pixels per plot unit
     std::int32_t PanX = 0, PanY = 0;
-    std::int32_t PixelPanX = 0, PixelPanY = 0;
 
     // Redraw cycle
     std::int32_t RedrawCountdown = 0;
@@ -67,10 +49,10 @@ struct ViewerState {
     long double ExportScale = 1.0L;
 
     // Pens 1..6 (index 0 unused)
-    std::array<ColorValue, 7> PenColors = DefaultPenColors;
+    PenPalette PenColors = DefaultPenColors;
 
-    // Crop walker
-    long double ClipScale = 0;
+    // Crop walker, carried from one crop pass to the next
+    std::int32_t ClipPrevX = 0, ClipPrevY = 0;
     bool LastOutside = false;
 
     // Selection (rubber band)

@@ -1,0 +1,47 @@
+#pragma once
+// Reads a simple-HPGL file in blocks as a pass goes and cuts it into commands,
+// so memory stays the same whatever the file's size, and a 0 byte ends the
+// reading at once. Line breaks and blanks carry no meaning anywhere, not even
+// inside numbers, and are dropped as each block comes in.
+
+#include <QString>
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "FileDescriptor.h"
+
+class PlotReader {
+  public:
+    enum class OpenStatus { Missing, Unreadable, Ready };
+    enum class Step {
+        Command,  // `command` holds the next command
+        Block,    // a block was read and no command is complete yet
+        End,      // the data ended; text after the last ';' is never a command
+        Error,    // the file could not be read on
+    };
+
+    // Only a regular file counts as existing: a directory, device or pipe named
+    // as a plot is treated as no file, which also keeps an endless device such
+    // as /dev/zero from hanging the viewer. Reads the first block.
+    OpenStatus Open(const QString& fileName);
+    // The next command: its text including its leading ';' (none for the first).
+    // The view stays valid until the next call.
+    Step Next(std::string_view& command);
+
+    // Bytes of the file read so far.
+    std::size_t BytesRead() const { return bytesRead_; }
+
+  private:
+    bool ReadBlock();
+
+    FileDescriptor fd_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t size_ = 0;        // prepared bytes in the buffer
+    std::size_t command_ = 0;     // where the command being cut starts
+    std::size_t searchFrom_ = 0;  // where its ending ';' is looked for
+    std::size_t bytesRead_ = 0;
+    bool ended_ = false;   // a 0 byte or the end of the file was met
+    bool failed_ = false;  // a read failed
+};
