@@ -11,6 +11,8 @@
 #include <system_error>
 #include <utility>
 
+#include "RetryIo.h"
+
 namespace {
 
 constexpr std::uint32_t LocalSignature = 0x04034B50;
@@ -34,13 +36,7 @@ std::uint32_t Get32(const unsigned char* p) {
 }
 
 void WriteAll(int fd, const unsigned char* data, std::size_t length) {
-    while (length > 0) {
-        ssize_t n = ::write(fd, data, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ThrowErrno("write");
-        data += n;
-        length -= static_cast<std::size_t>(n);
-    }
+    if (!WriteAllRetrying(fd, data, length)) ThrowErrno("write");
 }
 
 std::string BaseName(const std::string& name) {
@@ -108,36 +104,15 @@ class Inflater {
     unsigned char out_[Chunk];
 };
 
-// Closes a descriptor on every way out.
-struct FdGuard {
-    int fd;
-    ~FdGuard() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 }  // namespace
 
 AppendedZip::AppendedZip(const std::string& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) throw ZipError("Cannot open " + path + ": " + std::strerror(errno));
+    fd_ = FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd_.get() < 0) throw ZipError("Cannot open " + path + ": " + std::strerror(errno));
     struct stat st;
-    if (::fstat(fd_, &st) != 0) {
-        int err = errno;
-        ::close(fd_);
-        throw ZipError("Cannot read " + path + ": " + std::strerror(err));
-    }
+    if (::fstat(fd_.get(), &st) != 0) throw ZipError("Cannot read " + path + ": " + std::strerror(errno));
     size_ = static_cast<std::uint64_t>(st.st_size);
-    try {
-        ReadDirectory();
-    } catch (...) {
-        ::close(fd_);
-        throw;
-    }
-}
-
-AppendedZip::~AppendedZip() {
-    ::close(fd_);
+    ReadDirectory();
 }
 
 void AppendedZip::Damaged(const std::string& detail) const {
@@ -149,8 +124,8 @@ std::vector<unsigned char> AppendedZip::ReadAt(std::uint64_t offset, std::size_t
     std::vector<unsigned char> data(length);
     std::size_t done = 0;
     while (done < length) {
-        ssize_t n = ::pread(fd_, data.data() + done, length - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n =
+            PreadRetrying(fd_.get(), data.data() + done, length - done, static_cast<off_t>(offset + done));
         if (n < 0) throw ZipError("Cannot read " + path_ + ": " + std::strerror(errno));
         if (n == 0) Damaged("the file ends early");
         done += static_cast<std::size_t>(n);
@@ -266,16 +241,15 @@ namespace {
 
 // True when `path` is a regular file with the member's size and CRC-32.
 bool MatchesMember(const std::string& path, const ZipMember& member) {
-    FdGuard f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+    const FileDescriptor f(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     struct stat st;
-    if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+    if (f.get() < 0 || ::fstat(f.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
         static_cast<std::uint64_t>(st.st_size) != member.UncompressedSize)
         return false;
     std::vector<unsigned char> block(Chunk);
     uLong crc = crc32(0, nullptr, 0);
     for (;;) {
-        ssize_t n = ::read(f.fd, block.data(), block.size());
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = ReadRetrying(f.get(), block.data(), block.size());
         if (n < 0) return false;
         if (n == 0) break;
         crc = crc32(crc, block.data(), static_cast<uInt>(n));
@@ -287,12 +261,12 @@ bool MatchesMember(const std::string& path, const ZipMember& member) {
 // contents are checked and on disk.
 void ExtractInto(const AppendedZip& zip, const ZipMember& member, const std::string& target, const std::string& dir) {
     std::string temp = dir + "/." + TranslatorName + ".XXXXXX";
-    FdGuard f{::mkostemp(temp.data(), O_CLOEXEC)};
-    if (f.fd < 0) throw ZipError("Cannot write the translator to " + dir + ": " + std::strerror(errno));
+    FileDescriptor f(::mkostemp(temp.data(), O_CLOEXEC));
+    if (f.get() < 0) throw ZipError("Cannot write the translator to " + dir + ": " + std::strerror(errno));
     try {
-        zip.ExtractTo(member, f.fd);
-        if (::fchmod(f.fd, 0700) != 0 || ::fsync(f.fd) != 0) ThrowErrno("finish");
-        if (::close(std::exchange(f.fd, -1)) != 0) ThrowErrno("close");
+        zip.ExtractTo(member, f.get());
+        if (::fchmod(f.get(), 0700) != 0 || ::fsync(f.get()) != 0) ThrowErrno("finish");
+        if (!f.Close()) ThrowErrno("close");
         if (::rename(temp.c_str(), target.c_str()) != 0) ThrowErrno("rename");
     } catch (const std::system_error& e) {
         ::unlink(temp.c_str());

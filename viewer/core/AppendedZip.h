@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "FileDescriptor.h"
+
 // An archive that cannot be read or a member that cannot be extracted; the
 // text is the one message shown to the user.
 class ZipError : public std::runtime_error {
@@ -43,7 +45,7 @@ class AppendedZip {
     explicit AppendedZip(const std::string& path);
     AppendedZip(const AppendedZip&) = delete;
     AppendedZip& operator=(const AppendedZip&) = delete;
-    ~AppendedZip();
+    ~AppendedZip() = default;
 
     const std::vector<ZipMember>& Members() const { return members_; }
     // Where the archive begins in the file: what precedes it is the program.
@@ -64,7 +66,7 @@ class AppendedZip {
     [[noreturn]] void Damaged(const std::string& detail) const;
 
     std::string path_;
-    int fd_ = -1;
+    FileDescriptor fd_;
     std::uint64_t size_ = 0;
     std::uint64_t directoryStart_ = 0;
     std::uint64_t archiveStart_ = 0;

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "RetryIo.h"
+
 namespace {
 
 constexpr std::size_t WriteBufferSize = 1 << 18;
@@ -34,42 +36,32 @@ bool PlotOutput::Open(const QString& target) {
     const QByteArray path = QFile::encodeName(PortDevicePath(target));
     // Non-blocking only for the open itself: a serial port waiting for its
     // carrier, or a pipe without a reader, must not hang the viewer.
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
+    FileDescriptor fd(::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (fd.get() < 0) return false;
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) return false;
+    fd_ = std::move(fd);
     buffer_.clear();
     buffer_.reserve(WriteBufferSize + 256);
     return true;
 }
 
 bool PlotOutput::WriteLine(std::string_view text) {
-    if (fd_ < 0 || failed_) return false;
+    if (fd_.get() < 0 || failed_) return false;
     buffer_.append(text);
     buffer_.append("\r\n");
     return buffer_.size() < WriteBufferSize || Drain();
 }
 
 bool PlotOutput::Drain() {
-    std::size_t done = 0;
-    while (done < buffer_.size() && !failed_) {
-        const ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) failed_ = true;
-        if (put > 0) done += static_cast<std::size_t>(put);
-    }
+    if (!failed_ && !WriteAllRetrying(fd_.get(), buffer_.data(), buffer_.size())) failed_ = true;
     buffer_.clear();
     return !failed_;
 }
 
 bool PlotOutput::Close() {
-    if (fd_ < 0) return !failed_;
+    if (fd_.get() < 0) return !failed_;
     Drain();
-    if (::close(fd_) != 0) failed_ = true;
-    fd_ = -1;
+    if (!fd_.Close()) failed_ = true;
     return !failed_;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "FileDescriptor.h"
+
 // "LPTn" -> /dev/usb/lp(n-1) when that exists, else /dev/lp(n-1); "COMn" ->
 // /dev/ttyS(n-1); "PRN" -> as LPT1; case as typed does not matter, a trailing
 // ":" is allowed. Any other text is a path and is returned unchanged.
@@ -20,7 +22,7 @@ class PlotOutput {
 
     // Creates (or replaces) the target. False when it cannot be opened.
     bool Open(const QString& target);
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_.get() >= 0; }
     // Writes text and CR LF; false once anything could not be written.
     bool WriteLine(std::string_view text);
     // Writes what is held back and closes; false when anything could not be written.
@@ -29,7 +31,7 @@ class PlotOutput {
   private:
     bool Drain();
 
-    int fd_ = -1;
+    FileDescriptor fd_;
     bool failed_ = false;
     std::string buffer_;  // lines are gathered and written in large pieces
 };
