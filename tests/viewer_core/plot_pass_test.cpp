@@ -265,6 +265,15 @@ TEST_F(PlotPass, PlotFormatFromTheLargestCoordinates) {
     EXPECT_EQ(state.PlotFormat, 1);
 }
 
+// The box holds every line drawn, ends included, and no point only moved to.
+TEST_F(PlotPass, ResultCarriesTheBoxOfWhatWasDrawn) {
+    const PlotResult result = Run("IN;PU100,200;PD300,50;PU-5,900;PU7000,7000;PD7000,7100;PU9000,9000;");
+    ASSERT_TRUE(result.Extent);
+    EXPECT_EQ(result.Extent->Drawn, (PlotBox{100, 50, 7000, 7100}));
+    EXPECT_EQ(result.Extent->MaxX, 9000);
+    EXPECT_EQ(Run("IN;PU5,5;").Extent->Drawn, std::nullopt);
+}
+
 TEST_F(PlotPass, MalformedPlotEndsSilentlyKeepingWhatWasDone) {
     state.ExportMode = true;
     state.ExportScale = 2.0L;

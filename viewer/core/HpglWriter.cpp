@@ -50,7 +50,7 @@ WriteStatus HpglWriter::Move(const PenMove& move) {
     const auto x = RoundHalfEven(static_cast<long double>(move.X) * factor_ * scale_);
     const auto y = RoundHalfEven(static_cast<long double>(move.Y) * factor_ * scale_);
     if (!x || !y) return WriteStatus::BadPlot;
-    line_.assign(move.Down ? "PD" : "PU");
+    line_.assign(move.Down ? "PD" : "PU", 2);
     AppendNumber(line_, *x);
     line_ += ',';
     AppendNumber(line_, *y);

@@ -72,7 +72,7 @@ bool PlotReader::ReadBlock() {
 
 // Reads on until a command is complete; returns Block when a whole block
 // brought none, so the pass can look for a key meanwhile.
-PlotReader::Step PlotReader::Next(std::string_view& command) {
+PlotReader::Step PlotReader::NextAfterReading(std::string_view& command) {
     if (failed_) return Step::Error;
     for (bool blockRead = false;; blockRead = true) {
         const char* const data = buffer_.get();

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -27,12 +28,24 @@ class PlotReader {
     OpenStatus Open(const QString& fileName);
     // The next command: its text including its leading ';' (none for the first).
     // The view stays valid until the next call.
-    Step Next(std::string_view& command);
+    Step Next(std::string_view& command) {
+        // Inline for the common case, a command complete in the buffer.
+        if (const auto* semicolon =
+                static_cast<const char*>(std::memchr(buffer_.get() + searchFrom_, ';', size_ - searchFrom_))) {
+            const auto end = static_cast<std::size_t>(semicolon - buffer_.get());
+            command = std::string_view(buffer_.get() + command_, end - command_);
+            command_ = end;
+            searchFrom_ = end + 1;
+            return Step::Command;
+        }
+        return NextAfterReading(command);
+    }
 
     // Bytes of the file read so far.
     std::size_t BytesRead() const { return bytesRead_; }
 
   private:
+    Step NextAfterReading(std::string_view& command);
     bool ReadBlock();
 
     FileDescriptor fd_;

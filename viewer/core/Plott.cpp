@@ -1,6 +1,7 @@
 #include "Plott.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -26,16 +27,15 @@ bool ParseInt32(const char* begin, const char* end, std::int32_t& value) {
     return true;
 }
 
-void Include(std::optional<PlotBox>& box, std::int32_t x, std::int32_t y) {
-    if (!box) {
-        box = PlotBox{x, y, x, y};
-        return;
-    }
-    box->Left = std::min(box->Left, x);
-    box->Right = std::max(box->Right, x);
-    box->Bottom = std::min(box->Bottom, y);
-    box->Top = std::max(box->Top, y);
+// Grows a box that starts out empty (Left > Right).
+void Include(PlotBox& box, std::int32_t x, std::int32_t y) {
+    box.Left = std::min(box.Left, x);
+    box.Right = std::max(box.Right, x);
+    box.Bottom = std::min(box.Bottom, y);
+    box.Top = std::max(box.Top, y);
 }
+
+constexpr PlotBox EmptyBox = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
 
 // The writer a mode has: none for the screen and for printing.
 std::unique_ptr<PlotWriter> WriterFor(const PlotRequest& request, const PlotHooks& hooks) {
@@ -67,13 +67,14 @@ class PlotPass {
     static Outcome From(WriteStatus status);
     void LetMessagesThrough();
     void MaybeLetMessagesThrough(bool blockRead = false);
-    void CloseResult(PlotResult& result) const;
+    void CloseResult(PlotResult& result);
 
     const PlotRequest& request_;
     PlotCanvas& canvas_;
     const PlotHooks& hooks_;
     const std::unique_ptr<PlotWriter> writer_;
     CropWriter* const cropWriter_;   // writer_ when cropping: it draws nothing
+    HpglWriter* const hpglWriter_;   // writer_ when exporting: called directly, once per command
     const bool letMessagesThrough_;  // between commands: screen and crop passes
     long double scale_;
     std::int32_t panX_, panY_;
@@ -81,7 +82,8 @@ class PlotPass {
     PlotReader reader_;
     bool stopped_ = false;
     std::optional<PlotExtent> extent_;
-    bool penKnown_ = false;  // where the pen stands in plot units, once a pen command was read
+    PlotBox drawn_ = EmptyBox;
+    bool penUp_ = false;  // the pen stands at (penX_, penY_) after a PU
     std::int32_t penX_ = 0, penY_ = 0;
     int commandsSinceCheck_ = 0;
     std::chrono::steady_clock::time_point lastMessages_;
@@ -93,6 +95,7 @@ PlotPass::PlotPass(const PlotRequest& request, PlotCanvas& canvas, const PlotHoo
       hooks_(hooks),
       writer_(WriterFor(request, hooks)),
       cropWriter_(std::holds_alternative<CropPass>(request.Mode) ? static_cast<CropWriter*>(writer_.get()) : nullptr),
+      hpglWriter_(std::holds_alternative<ExportPass>(request.Mode) ? static_cast<HpglWriter*>(writer_.get()) : nullptr),
       letMessagesThrough_(std::holds_alternative<ScreenPass>(request.Mode) ||
                           std::holds_alternative<CropPass>(request.Mode)),
       scale_(request.View.ScaleFactor),
@@ -154,8 +157,9 @@ PlotResult PlotPass::Fail(Outcome outcome) {
     return result;
 }
 
-void PlotPass::CloseResult(PlotResult& result) const {
+void PlotPass::CloseResult(PlotResult& result) {
     if (cropWriter_) result.Walk = cropWriter_->Walk();
+    if (result.Extent && drawn_.Left <= drawn_.Right) result.Extent->Drawn = drawn_;
 }
 
 PlotPass::Outcome PlotPass::From(WriteStatus status) {
@@ -237,16 +241,19 @@ PlotPass::Outcome PlotPass::PenCommand(std::string_view k) {
             canvas_.MoveTo(device->x(), device->y());
         }
     }
-    if (writer_) {
-        if (const Outcome out = From(writer_->Move({down, x, y, *device, scale_})); out != Outcome::Go) return out;
+    if (hpglWriter_) {
+        if (const Outcome out = From(hpglWriter_->Move({down, x, y, *device, scale_})); out != Outcome::Go) return out;
+    } else if (cropWriter_) {
+        if (const Outcome out = From(cropWriter_->Move({down, x, y, *device, scale_})); out != Outcome::Go) return out;
     }
     extent_->MaxX = std::max(extent_->MaxX, x);
     extent_->MaxY = std::max(extent_->MaxY, y);
+    // A line's start is the point before it: a PD's end is in the box already.
     if (down) {
-        if (penKnown_) Include(extent_->Drawn, penX_, penY_);
-        Include(extent_->Drawn, x, y);
+        if (penUp_) Include(drawn_, penX_, penY_);
+        Include(drawn_, x, y);
     }
-    penKnown_ = true;
+    penUp_ = !down;
     penX_ = x;
     penY_ = y;
     return Outcome::Go;
