@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -21,18 +22,10 @@ bool SameName(const std::string& a, const std::string& b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Fold(x) == Fold(y); });
 }
 
-bool SamePath(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameName);
-}
-
-bool PathBelowOrAt(const std::vector<std::string>& path, const std::vector<std::string>& top) {
-    return path.size() >= top.size() && std::equal(top.begin(), top.end(), path.begin(), SameName);
-}
-
-std::string Trim(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+std::string Trim(const std::string& s, std::size_t begin, std::size_t end) {
+    while (begin < end && (s[begin] == ' ' || s[begin] == '\t' || s[begin] == '\r')) ++begin;
+    while (end > begin && (s[end - 1] == ' ' || s[end - 1] == '\t' || s[end - 1] == '\r')) --end;
+    return s.substr(begin, end - begin);
 }
 
 std::string Quote(const std::string& text) {
@@ -60,6 +53,14 @@ bool Unquote(const std::string& text, std::size_t& pos, std::string& out) {
         out += c;
     }
     return false;
+}
+
+// A registry string ends at its first 0 byte: what follows is not part of it,
+// and a rewrite could not keep it.
+std::string StringPart(std::string text) {
+    const auto zero = text.find('\0');
+    if (zero != std::string::npos) text.resize(zero);
+    return text;
 }
 
 int HexDigit(char c) {
@@ -123,10 +124,53 @@ std::string TextData(const std::string& text) {
     return out + "00";
 }
 
+void AppendValue(std::string& out, const RegValue& value) {
+    out += value.Name.empty() ? std::string("@") : Quote(value.Name);
+    out += '=';
+    if (value.Type == RegValue::Kind::Text) {
+        out += TextData(value.Text);
+    } else if (value.Type == RegValue::Kind::Number) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "dword:%08x", value.Number);
+        out += digits;
+    } else {
+        out += value.Text;
+    }
+    out += Eol;
+}
+
+// The next line of `text` from `pos`, trimmed; long hex data continues on the
+// next line after a trailing "\". Counts the lines it takes.
+std::string NextLine(const std::string& text, std::size_t& pos, int& lineNumber) {
+    auto take = [&] {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = Trim(text, pos, end);
+        ++lineNumber;
+        pos = end + 1;
+        return line;
+    };
+    std::string line = take();
+    while (!line.empty() && line.back() == '\\' && (line[0] == '"' || line[0] == '@') && pos < text.size()) {
+        line.pop_back();
+        line += take();
+    }
+    return line;
+}
+
 }  // namespace
+
+bool NameLess::operator()(const std::string& a, const std::string& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return Fold(x) < Fold(y); });
+}
 
 bool RepresentableName(const std::string& name) {
     return std::none_of(name.begin(), name.end(), [](char c) { return IsControl(static_cast<unsigned char>(c)); });
+}
+
+bool RepresentableText(const std::string& text) {
+    return text.find('\0') == std::string::npos;
 }
 
 std::optional<std::vector<std::string>> SplitKeyPath(const std::string& keyPath) {
@@ -145,40 +189,47 @@ std::optional<std::vector<std::string>> SplitKeyPath(const std::string& keyPath)
     return names;
 }
 
-bool RegFile::Parse(const std::string& text, int& badLine) {
+RegFile::RegFile(std::string rootName) : rootName_(std::move(rootName)) {
+    Clear();
+}
+
+void RegFile::Clear() {
     keys_.clear();
-    inKey_ = false;
-    bool sawHeader = false;
+    keys_.emplace_back();  // the root
+}
+
+bool RegFile::Parse(const std::string& text, int& badLine) {
+    Clear();
+    badLine = 0;
     std::size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     int lineNumber = 0;
+    bool sawHeader = false;
+    RegKey* current = nullptr;  // the key of the last sound header
     while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = Trim(text.substr(pos, end - pos));
-        badLine = ++lineNumber;
-        pos = end + 1;
-        // Long hex data continues on the next line after a trailing "\".
-        while (!line.empty() && line.back() == '\\' && (line[0] == '"' || line[0] == '@') && pos < text.size()) {
-            end = text.find('\n', pos);
-            if (end == std::string::npos) end = text.size();
-            line.pop_back();
-            line += Trim(text.substr(pos, end - pos));
-            ++lineNumber;
-            pos = end + 1;
-        }
+        const int first = lineNumber + 1;
+        const std::string line = NextLine(text, pos, lineNumber);
         if (line.empty() || line[0] == ';') continue;
         if (!sawHeader) {
-            if (line != Header) return false;
+            // Not a settings file at all: nothing in it can be trusted.
+            if (line != Header) {
+                badLine = first;
+                return false;
+            }
             sawHeader = true;
             continue;
         }
-        if (!(line[0] == '[' ? ParseHeader(line) : ParseValue(line))) return false;
+        if (!ParseLine(line, current) && badLine == 0) badLine = first;
     }
-    badLine = 0;
-    return true;
+    return badLine == 0;
 }
 
-bool RegFile::ParseHeader(const std::string& line) {
+bool RegFile::ParseLine(const std::string& line, RegKey*& current) {
+    if (line[0] == '[') return ParseHeader(line, current);
+    return current != nullptr && ParseValue(line, *current);
+}
+
+bool RegFile::ParseHeader(const std::string& line, RegKey*& current) {
+    current = nullptr;
     if (line.back() != ']') return false;
     const std::string full = line.substr(1, line.size() - 2);
     const auto separator = full.find('\\');
@@ -186,14 +237,11 @@ bool RegFile::ParseHeader(const std::string& line) {
     const auto path = SplitKeyPath(separator == std::string::npos ? std::string() : full.substr(separator));
     if (!path) return false;
     CreateKey(*path);
-    for (current_ = 0; !SamePath(keys_[current_].Path, *path); ++current_) {
-    }
-    inKey_ = true;
+    current = FindKey(*path);
     return true;
 }
 
-bool RegFile::ParseValue(const std::string& line) {
-    if (!inKey_) return false;
+bool RegFile::ParseValue(const std::string& line, RegKey& key) {
     RegValue value;
     std::size_t pos = 1;
     if (line[0] == '"') {
@@ -204,10 +252,11 @@ bool RegFile::ParseValue(const std::string& line) {
     }
     pos = line.find_first_not_of(" \t", pos);
     if (pos == std::string::npos || line[pos] != '=') return false;
-    const std::string data = Trim(line.substr(pos + 1));
+    const std::string data = Trim(line, pos + 1, line.size());
     if (!data.empty() && data[0] == '"') {
         std::size_t at = 0;
         if (!Unquote(data, at, value.Text) || at != data.size()) return false;
+        value.Text = StringPart(std::move(value.Text));
     } else if (data.compare(0, 6, "dword:") == 0) {
         value.Type = RegValue::Kind::Number;
         if (!ParseDword(data.substr(6), value.Number)) return false;
@@ -216,88 +265,86 @@ bool RegFile::ParseValue(const std::string& line) {
         std::string bytes;
         if (!ParseHex(data, type, bytes)) return false;
         if (type == 1) {
-            value.Text = bytes.substr(0, bytes.find('\0'));
+            value.Text = StringPart(std::move(bytes));
         } else {
             value.Type = RegValue::Kind::Other;
             value.Text = data;
         }
     }
-    SetValue(keys_[current_], std::move(value));
+    SetValue(key, std::move(value));
     return true;
 }
 
+// Parents before children, names in case-blind order, as a registry lists
+// them. A key with subkeys and no values of its own is not written: the
+// header of a subkey brings it back, and writing every level of a deep key
+// would make the file grow with the square of its depth.
 std::string RegFile::Serialize() const {
-    std::vector<const RegKey*> order;
-    for (const RegKey& key : keys_) order.push_back(&key);
-    // Parents before children, names in case-blind order, as a registry lists them.
-    std::sort(order.begin(), order.end(), [](const RegKey* a, const RegKey* b) {
-        return std::lexicographical_compare(a->Path.begin(), a->Path.end(), b->Path.begin(), b->Path.end(),
-                                            [](const std::string& x, const std::string& y) {
-                                                return std::lexicographical_compare(
-                                                    x.begin(), x.end(), y.begin(), y.end(),
-                                                    [](char p, char q) { return Fold(p) < Fold(q); });
-                                            });
-    });
     std::string out = std::string(Header) + Eol + Eol;
-    for (const RegKey* key : order) {
-        out += '[' + rootName_;
-        for (const std::string& name : key->Path) out += '\\' + name;
-        out += std::string("]") + Eol;
-        for (const RegValue& value : key->Values) {
-            out += value.Name.empty() ? std::string("@") : Quote(value.Name);
-            out += '=';
-            if (value.Type == RegValue::Kind::Text) {
-                out += TextData(value.Text);
-            } else if (value.Type == RegValue::Kind::Number) {
-                char digits[16];
-                std::snprintf(digits, sizeof digits, "dword:%08x", value.Number);
-                out += digits;
-            } else {
-                out += value.Text;
-            }
-            out += Eol;
-        }
+    auto write = [&](const RegKey& key, const std::string& path) {
+        if (key.Values.empty() && !key.Subkeys.empty()) return;
+        if (&key == &keys_.front() && key.Values.empty()) return;
+        out += '[' + path + ']' + Eol;
+        for (const RegValue& value : key.Values) AppendValue(out, value);
         out += Eol;
+    };
+    // Depth first without recursion: a key may be nested thousands deep.
+    struct Level {
+        const RegKey* key;
+        std::map<std::string, RegKey*, NameLess>::const_iterator next;
+        std::size_t pathLength;
+    };
+    std::string path = rootName_;
+    write(keys_.front(), path);
+    std::vector<Level> stack{{&keys_.front(), keys_.front().Subkeys.begin(), path.size()}};
+    while (!stack.empty()) {
+        Level& top = stack.back();
+        if (top.next == top.key->Subkeys.end()) {
+            stack.pop_back();
+            continue;
+        }
+        const auto& [name, child] = *top.next++;
+        path.resize(top.pathLength);
+        path += '\\' + name;
+        write(*child, path);
+        stack.push_back({child, child->Subkeys.begin(), path.size()});
     }
     return out;
 }
 
 RegKey* RegFile::FindKey(const std::vector<std::string>& path) {
-    for (RegKey& key : keys_) {
-        if (SamePath(key.Path, path)) return &key;
+    RegKey* key = &keys_.front();
+    for (const std::string& name : path) {
+        const auto found = key->Subkeys.find(name);
+        if (found == key->Subkeys.end()) return nullptr;
+        key = found->second;
     }
-    return nullptr;
+    return key;
 }
 
 bool RegFile::CreateKey(const std::vector<std::string>& path) {
     bool created = false;
-    for (std::size_t depth = 1; depth <= path.size(); ++depth) {
-        const std::vector<std::string> level(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth));
-        if (FindKey(level) == nullptr) {
-            keys_.push_back({level, {}});
+    RegKey* key = &keys_.front();
+    for (const std::string& name : path) {
+        auto found = key->Subkeys.find(name);
+        if (found == key->Subkeys.end()) {
+            found = key->Subkeys.emplace(name, &keys_.emplace_back()).first;
             created = true;
         }
-    }
-    if (path.empty() && FindKey(path) == nullptr) {
-        keys_.push_back({path, {}});
-        created = true;
+        key = found->second;
     }
     return created;
 }
 
 bool RegFile::DeleteKey(const std::vector<std::string>& path) {
-    const auto removed =
-        std::remove_if(keys_.begin(), keys_.end(), [&](const RegKey& key) { return PathBelowOrAt(key.Path, path); });
-    const bool found = removed != keys_.end();
-    keys_.erase(removed, keys_.end());
-    return found;
+    if (path.empty()) return false;
+    RegKey* parent = FindKey({path.begin(), path.end() - 1});
+    return parent != nullptr && parent->Subkeys.erase(path.back()) > 0;
 }
 
 RegValue* RegFile::FindValue(RegKey& key, const std::string& name) {
-    for (RegValue& value : key.Values) {
-        if (SameName(value.Name, name)) return &value;
-    }
-    return nullptr;
+    const auto found = key.ValueIndex.find(name);
+    return found == key.ValueIndex.end() ? nullptr : &key.Values[found->second];
 }
 
 void RegFile::SetValue(RegKey& key, RegValue value) {
@@ -305,6 +352,7 @@ void RegFile::SetValue(RegKey& key, RegValue value) {
         value.Name = existing->Name;  // the name keeps the case it was first written in
         *existing = std::move(value);
     } else {
+        key.ValueIndex.emplace(value.Name, key.Values.size());
         key.Values.push_back(std::move(value));
     }
 }

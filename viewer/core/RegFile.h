@@ -2,8 +2,12 @@
 // One root of the settings store as a REGEDIT4 text file: keys, string values
 // and 32-bit numbers, read and written whole. Value types the viewer does not
 // write (hex lists) are kept as they stand, so nothing is lost by a rewrite.
+// Reading is linear in the file's size: keys form a tree in which each key
+// holds only its own name, so a deeply nested key costs no more than its line.
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,9 +20,15 @@ struct RegValue {
     std::uint32_t Number = 0;  // Number
 };
 
+// Registry names compare without regard to case.
+struct NameLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+
 struct RegKey {
-    std::vector<std::string> Path;  // below the root; empty for the root itself
-    std::vector<RegValue> Values;
+    std::vector<RegValue> Values;                             // in the order first written
+    std::map<std::string, std::size_t, NameLess> ValueIndex;  // name → position in Values
+    std::map<std::string, RegKey*, NameLess> Subkeys;         // the name as first written
 };
 
 // Splits "\Software\Tessmar\vellix\Options" (leading and trailing "\" allowed)
@@ -29,12 +39,22 @@ std::optional<std::vector<std::string>> SplitKeyPath(const std::string& keyPath)
 // A value or key name the file can hold: no control characters.
 bool RepresentableName(const std::string& name);
 
+// A text a string value can hold: a registry string ends at its first 0 byte.
+bool RepresentableText(const std::string& text);
+
 class RegFile {
   public:
-    explicit RegFile(std::string rootName) : rootName_(std::move(rootName)) {}
+    explicit RegFile(std::string rootName);
+    // The tree points into keys_: a copy would point into the original.
+    RegFile(const RegFile&) = delete;
+    RegFile& operator=(const RegFile&) = delete;
+    RegFile(RegFile&&) = default;
+    RegFile& operator=(RegFile&&) = default;
 
-    // Parses the text of a file; false (with the line number) when it is not a
-    // REGEDIT4 file of this root. An empty text is an empty store.
+    // Parses the text of a file. False, with the number of the first damaged
+    // line, when it is not a clean REGEDIT4 file of this root; the keys and
+    // values of every sound line are kept all the same (a damaged header drops
+    // the values below it). An empty text is an empty store.
     bool Parse(const std::string& text, int& badLine);
     std::string Serialize() const;
 
@@ -50,11 +70,14 @@ class RegFile {
     static void SetValue(RegKey& key, RegValue value);
 
   private:
-    bool ParseHeader(const std::string& line);
-    bool ParseValue(const std::string& line);
+    void Clear();
+    bool ParseLine(const std::string& line, RegKey*& current);
+    bool ParseHeader(const std::string& line, RegKey*& current);
+    static bool ParseValue(const std::string& line, RegKey& key);
 
     std::string rootName_;
-    std::vector<RegKey> keys_;
-    std::size_t current_ = 0;  // index of the key of the last header while parsing
-    bool inKey_ = false;
+    // Every key, the root first; a deque, so keys never move while the tree
+    // points at them. Keys cut off by DeleteKey stay here, unreachable, until
+    // the next Parse.
+    std::deque<RegKey> keys_;
 };
