@@ -10,7 +10,9 @@
 
 #include "Reg.h"
 #include "RegFType.h"
+#include "RegFile.h"
 #include "core_fixture.h"
+#include "without_root_rights.h"
 
 namespace {
 
@@ -23,9 +25,11 @@ class Registry : public ::testing::Test {
         if (old != nullptr) savedConfig_ = old;
         ::setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
         SetRegistryReadOnly(false);
+        SetRegistryProblemHandler([this](const std::string& message) { problems.push_back(message); });
     }
     void TearDown() override {
         SetRegistryReadOnly(false);
+        SetRegistryProblemHandler({});
         if (savedConfig_) {
             ::setenv("XDG_CONFIG_HOME", savedConfig_->c_str(), 1);
         } else {
@@ -57,6 +61,7 @@ class Registry : public ::testing::Test {
     }
 
     TempFolder folder;
+    std::vector<std::string> problems;  // what the store reported, in order
 
   private:
     std::optional<std::string> savedConfig_;
@@ -78,11 +83,10 @@ TEST_F(Registry, FileIsRegedit4WithOneSectionPerKey) {
     std::string number = "-1";
     RegAccess(RegRoot::HKEY_CURRENT_USER, RegWriteNumber, Options, "Count", number);
     Put("", "default", "\\Software\\Tessmar");
+    // A key with subkeys and no values is implied by its subkeys' headers.
     EXPECT_EQ(ReadFileBytes(UserFile()),
               "REGEDIT4\r\n\r\n"
-              "[HKEY_CURRENT_USER\\Software]\r\n\r\n"
               "[HKEY_CURRENT_USER\\Software\\Tessmar]\r\n@=\"default\"\r\n\r\n"
-              "[HKEY_CURRENT_USER\\Software\\Tessmar\\vellix]\r\n\r\n"
               "[HKEY_CURRENT_USER\\Software\\Tessmar\\vellix\\Options]\r\n"
               "\"Pen1\"=\"0\"\r\n\"Count\"=dword:ffffffff\r\n\r\n");
     EXPECT_EQ(Get("Count", Options, RegReadNumber), "-1");
@@ -121,11 +125,141 @@ TEST_F(Registry, NamesTheFileCannotHoldAreRefused) {
     EXPECT_EQ(ErrorOf([] { Put("bad\nname", "1"); }), "Failed to set data for 'bad\nname'");
 }
 
-TEST_F(Registry, StoreThatCannotBeMadeRaises) {
+// A store that cannot be written goes on in memory: one report naming the
+// file and what to do, and every change is there for the rest of the run.
+TEST_F(Registry, StoreThatCannotBeMadeLivesInMemory) {
     const std::string blocker = folder.Write("not-a-folder", "x");
     ::setenv("XDG_CONFIG_HOME", blocker.c_str(), 1);
-    EXPECT_EQ(ErrorOf([] { Put("Pen1", "0"); }), std::string("Failed to create key ") + Options);
-    EXPECT_EQ(ErrorOf([] { Get("Pen1"); }), std::string("Failed to create key ") + Options);
+    EXPECT_EQ(Get("Pen1"), "");
+    Put("Pen1", "255");
+    Put("Pen2", "0");
+    EXPECT_EQ(Get("Pen1"), "255");
+    EXPECT_EQ(Get("Pen2"), "0");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(blocker + "/vellix/registry/HKEY_CURRENT_USER.reg"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("writable"), std::string::npos) << problems[0];
+    EXPECT_EQ(ReadFileBytes(blocker), "x");
+}
+
+TEST_F(Registry, ReadOnlyFolderKeepsTheFileAndChangesInMemory) {
+    Put("Pen1", "255");
+    const std::string before = ReadFileBytes(UserFile());
+    const std::string directory = folder.File("vellix/registry");
+    std::filesystem::permissions(directory, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    {
+        const WithoutRootRights asUser;
+        Put("Pen1", "0");
+        Put("Port", "COM2");
+        EXPECT_EQ(Get("Pen1"), "0");
+        EXPECT_EQ(Get("Port"), "COM2");
+    }
+    std::filesystem::permissions(directory, std::filesystem::perms::owner_all);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("The settings cannot be stored in " + UserFile()), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("Make the folder " + directory + " writable"), std::string::npos) << problems[0];
+    EXPECT_EQ(ReadFileBytes(UserFile()), before);
+    EXPECT_EQ(Get("Pen1"), "0");  // still in memory, though the folder is writable again
+}
+
+// A damaged file is reported once, with its line, and left exactly as it is;
+// what could be read is read, and changes live in memory.
+TEST(RegistryDamage, DamagedFileIsReportedOnceAndNeverOverwritten) {
+    const struct {
+        const char* text;
+        int line;
+        const char* pen1;  // what reads back from the sound part
+    } cases[] = {
+        {"REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Tessmar\\vellix\\Options]\r\n\"Pen1\"=\"0\"\r\n\"Pen2\"=\"167", 4,
+         "0"},
+        {"REGEDIT4\r\n\"Pen1\"=\"0\"\r\n", 2, ""},                  // a value outside any key
+        {"REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n", 2, ""},  // another root's key
+        {"\x89PNG\r\n\x1a\n binary", 1, ""},                        // not a settings file at all
+        {"REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Tessmar\\vellix\\Options]\r\n\"N\"=dword:123456789\r\n"
+         "\"Pen1\"=\"7\"\r\n",
+         3, "7"},  // the lines after the damage are read too
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        ::setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+        std::vector<std::string> problems;
+        SetRegistryProblemHandler([&](const std::string& message) { problems.push_back(message); });
+        std::filesystem::create_directories(folder.File("vellix/registry"));
+        const std::string path = folder.Write("vellix/registry/HKEY_CURRENT_USER.reg", c.text);
+        std::string value;
+        RegAccess(RegRoot::HKEY_CURRENT_USER, RegReadText, Options, "Pen1", value);
+        EXPECT_EQ(value, c.pen1) << c.text;
+        value = "255";
+        RegAccess(RegRoot::HKEY_CURRENT_USER, RegWriteText, Options, "Pen3", value);
+        RegAccess(RegRoot::HKEY_CURRENT_USER, RegDeleteKey, "\\Software\\Other", "", value);
+        value.clear();
+        RegAccess(RegRoot::HKEY_CURRENT_USER, RegReadText, Options, "Pen3", value);
+        EXPECT_EQ(value, "255");
+        ASSERT_EQ(problems.size(), 1u) << c.text;
+        EXPECT_NE(problems[0].find("The settings file " + path + " is damaged at line " + std::to_string(c.line) + "."),
+                  std::string::npos)
+            << problems[0];
+        EXPECT_NE(problems[0].find("remove the file"), std::string::npos) << problems[0];
+        EXPECT_EQ(ReadFileBytes(path), c.text);
+        SetRegistryProblemHandler({});
+    }
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// A root file that cannot be read (here a folder in its place, which stops
+// root as well) is reported once and left alone; the store goes on in memory.
+TEST_F(Registry, UnreadableFileIsReportedAndKept) {
+    std::filesystem::create_directories(UserFile() + "/kept");
+    EXPECT_EQ(Get("Pen1"), "");
+    Put("Pen1", "255");
+    EXPECT_EQ(Get("Pen1"), "255");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("The settings file " + UserFile() + " cannot be read"), std::string::npos)
+        << problems[0];
+    EXPECT_TRUE(std::filesystem::exists(UserFile() + "/kept"));
+}
+
+// A registry string ends at its first 0 byte: one inside quotes reads as the
+// text before it, so what is read is what a rewrite keeps; a text holding one
+// is refused.
+TEST_F(Registry, ZeroByteInAStringNeverChangesOnARewrite) {
+    std::filesystem::create_directories(folder.File("vellix/registry"));
+    folder.Write("vellix/registry/HKEY_CURRENT_USER.reg",
+                 std::string("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Tessmar\\vellix\\Options]\r\n"
+                             "\"Quoted\"=\"ab") +
+                     '\0' + "cd\"\r\n\"Hex\"=hex(1):61,00,62,00\r\n");
+    EXPECT_EQ(Get("Quoted"), "ab");
+    EXPECT_EQ(Get("Hex"), "a");
+    Put("Other", "1");  // rewrites the file
+    EXPECT_EQ(Get("Quoted"), "ab");
+    EXPECT_EQ(Get("Hex"), "a");
+    EXPECT_EQ(ErrorOf([] { Put("Zero", std::string("a\0b", 3)); }), "Failed to set data for 'Zero'");
+    EXPECT_TRUE(problems.empty());
+}
+
+// The parsed file is kept while it is unchanged; a change by another program
+// (or by hand) is seen at the next access.
+TEST_F(Registry, FileChangedByAnotherProgramIsReadAgain) {
+    Put("Pen1", "0");
+    EXPECT_EQ(Get("Pen1"), "0");
+    folder.Write("vellix/registry/HKEY_CURRENT_USER.reg",
+                 "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Tessmar\\vellix\\Options]\r\n\"Pen1\"=\"1\"\r\n");
+    EXPECT_EQ(Get("Pen1"), "1");
+    std::filesystem::remove(UserFile());
+    EXPECT_EQ(Get("Pen1"), "");
+}
+
+// A key thousands of levels deep costs what its line costs, and a rewrite
+// writes it once, not every level of it.
+TEST_F(Registry, DeepKeyIsReadAndRewrittenInProportion) {
+    std::string deep = "\\Software";
+    for (int level = 0; level < 4000; ++level) deep += "\\k";
+    std::filesystem::create_directories(folder.File("vellix/registry"));
+    const std::string text = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER" + deep + "]\r\n\"V\"=\"deep\"\r\n\r\n";
+    folder.Write("vellix/registry/HKEY_CURRENT_USER.reg", text);
+    EXPECT_EQ(Get("V", deep.c_str()), "deep");
+    Put("Pen1", "0");
+    EXPECT_LT(ReadFileBytes(UserFile()).size(), text.size() + 200);
+    EXPECT_EQ(Get("V", deep.c_str()), "deep");
 }
 
 TEST_F(Registry, DeleteRemovesTheKeyWithItsSubkeysOnly) {
@@ -169,38 +303,6 @@ TEST_F(Registry, HandWrittenFileIsReadAndKept) {
     EXPECT_NE(file.find("\"Blob\"=hex:01,02,03,04\r\n"), std::string::npos);
     EXPECT_NE(file.find("\"Multi\"=hex(7):61,00,00,00\r\n"), std::string::npos);
     EXPECT_EQ(Get("Pen3"), "32768");
-}
-
-// A damaged file is reported and left exactly as it is; nothing in it is lost.
-TEST_F(Registry, DamagedFileRaisesAndIsNeverOverwritten) {
-    std::filesystem::create_directories(folder.File("vellix/registry"));
-    const std::string damaged[] = {
-        "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Tessmar\\vellix\\Options]\r\n\"Pen1\"=\"0\"\r\n\"Pen2\"=\"167",
-        "REGEDIT4\r\n\"Pen1\"=\"0\"\r\n",                  // a value outside any key
-        "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n",  // another root's key
-        "\x89PNG\r\n\x1a\n binary",                        // not a settings file at all
-        "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software]\r\n\"N\"=dword:123456789\r\n",
-    };
-    for (const std::string& text : damaged) {
-        const std::string path = folder.Write("vellix/registry/HKEY_CURRENT_USER.reg", text);
-        const std::string readError = ErrorOf([] { Get("Pen1"); });
-        EXPECT_NE(readError.find(path), std::string::npos) << readError;
-        EXPECT_NE(readError.find("damaged"), std::string::npos) << readError;
-        EXPECT_NE(ErrorOf([] { Put("Pen1", "255"); }), "no error");
-        std::string unused;
-        EXPECT_NE(ErrorOf([&] { RegAccess(RegRoot::HKEY_CURRENT_USER, RegDeleteKey, "\\Software", "", unused); }),
-                  "no error");
-        EXPECT_EQ(ReadFileBytes(path), text);
-    }
-}
-
-// A root file that cannot be read (here a folder in its place, which stops
-// root as well) raises on every operation and is left alone.
-TEST_F(Registry, UnreadableFileRaisesAndIsKept) {
-    std::filesystem::create_directories(UserFile() + "/kept");
-    EXPECT_NE(ErrorOf([] { Get("Pen1"); }).find("Cannot read the settings file " + UserFile()), std::string::npos);
-    EXPECT_NE(ErrorOf([] { Put("Pen1", "255"); }), "no error");
-    EXPECT_TRUE(std::filesystem::exists(UserFile() + "/kept"));
 }
 
 TEST_F(Registry, ReadOnlyStoreTouchesNothing) {
