@@ -2,14 +2,19 @@
 // private directory, and the translation run from the archive to the copy.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include "AppendedZip.h"
 #include "ExecFile.h"
 #include "Translation.h"
 #include "Utill.h"
 #include "hosting_fixture.h"
+#include "without_root_rights.h"
 
 namespace {
 
@@ -26,7 +31,7 @@ struct NameCase {
     const char* zvk;
 };
 
-TEST(DerivedNames, ReplaceTheExtensionOfTheFileNameOnly) {
+TEST(ReplaceExtension, ReplacesTheExtensionOfTheFileNameOnly) {
     const NameCase cases[] = {
         {"/plots/house.plt", "/plots/house.crp", "/plots/house.zvk"},
         {"/plots/house.hpgl", "/plots/house.crp", "/plots/house.zvk"},  // four letters
@@ -38,12 +43,10 @@ TEST(DerivedNames, ReplaceTheExtensionOfTheFileNameOnly) {
         {"house.hp", "house.crp", "house.zvk"},
     };
     for (const NameCase& c : cases) {
-        DerivedNames names = DeriveNames(c.path);
-        EXPECT_EQ(names.CropFile, c.crop) << c.path;
-        EXPECT_EQ(names.OutputFile, ReplaceExtension(c.path, ".000")) << c.path;
-        EXPECT_EQ(TranslatedName(c.path), c.zvk) << c.path;
+        EXPECT_EQ(ReplaceExtension(c.path, ".crp"), c.crop) << c.path;
+        EXPECT_EQ(ReplaceExtension(c.path, ".zvk"), c.zvk) << c.path;
     }
-    EXPECT_EQ(DeriveNames("/plots/house.hpgl").OutputFile, "/plots/house.000");
+    EXPECT_EQ(ReplaceExtension("/plots/house.hpgl", ".000"), "/plots/house.000");
 }
 
 TEST(TestPlotFileStart, OnlyExactlyINSemicolonIsSimpleHpgl) {
@@ -132,7 +135,11 @@ TEST_F(PrivateDir, RefusedWhenOwnedBySomeoneElse) {
 const std::string FakeTranslator =
     "#!/bin/sh\n"
     "printf '[%s]' \"$@\"\n"
+    "if [ -n \"$FAKE_FOREVER\" ]; then\n"
+    "  sleep 1000 & echo $! > \"$FAKE_FOREVER\"; head -c 65536 /dev/zero > \"$3\"; exec sleep 1000\n"
+    "fi\n"
     "printf 'IN;SP1;PU0,0;PD10,10;' > \"$3\"\n"
+    "if [ -n \"$FAKE_SIGNAL\" ]; then kill -$FAKE_SIGNAL $$; fi\n"
     "exit ${FAKE_EXIT:-0}\n";
 
 class Translate : public PrivateDir {
@@ -188,6 +195,108 @@ TEST_F(Translate, FailingTranslatorReportsItsCodeAndText) {
     EXPECT_TRUE(r.Error.isEmpty());
     EXPECT_TRUE(r.Output.startsWith("[-a0]"));
     EXPECT_EQ(zip_builder::ReadFile(input), original);
+}
+
+// Beside the user's file when its folder can be written; otherwise the copy
+// goes into the private cache folder, and the export and crop names into the
+// home folder, under the user's file's own name.
+TEST_F(Translate, ReadOnlyFolderSendsTheCopyToTheCacheFolder) {
+    const std::string folder = scratch / "my plots";
+    EXPECT_EQ(TranslatedName(Q(input)).toStdString(), output);
+    EXPECT_EQ(DeriveNames(Q(input)).CropFile.toStdString(), folder + "/house $(rm -rf x);'.crp");
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const WithoutRootRights asUser;
+    const QString copy = TranslatedName(Q(input));
+    const std::string cache = scratch / "home/.cache/vellix";
+    EXPECT_TRUE(copy.startsWith(Q(cache + "/house $(rm -rf x);'-"))) << copy.toStdString();
+    EXPECT_TRUE(copy.endsWith(".zvk"));
+    EXPECT_NE(copy, TranslatedName(Q(scratch / "elsewhere/house $(rm -rf x);'.hpgl")));
+    const DerivedNames names = DeriveNames(Q(input));
+    EXPECT_EQ(names.CropFile.toStdString(), scratch / "home/house $(rm -rf x);'.crp");
+    EXPECT_EQ(names.OutputFile.toStdString(), scratch / "home/house $(rm -rf x);'.000");
+
+    TranslationResult r = TranslatePlotFile(Q(input), copy, Q(program));
+    EXPECT_TRUE(r.Succeeded()) << r.Error.toStdString();
+    EXPECT_EQ(zip_builder::ReadFile(copy.toStdString()), "IN;SP1;PU0,0;PD10,10;");
+    std::vector<fs::path> beside(fs::directory_iterator(folder), {});
+    EXPECT_EQ(beside, std::vector<fs::path>{input});
+    fs::permissions(folder, fs::perms::owner_all);
+}
+
+bool Running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string fields;
+    if (!std::getline(stat, fields)) return false;
+    return fields.substr(fields.rfind(')') + 2, 1) != "Z";  // a zombie has ended
+}
+
+// A translator that never ends (it writes, then hangs, so a failure here
+// cannot fill the disk): the progress sees its output grow; cancelling
+// ends it and all it started, and removes what it wrote.
+TEST_F(Translate, CancelEndsTheWholeProcessGroupAndRemovesTheCopy) {
+    const std::string pidFile = scratch / "sleeper.pid";
+    env.Set("FAKE_FOREVER", pidFile);
+    qint64 seen = 0;
+    const TranslationResult r = TranslatePlotFile(Q(input), Q(output), Q(program), [&](qint64 written) {
+        seen = std::max(seen, written);
+        return written < 4096;
+    });
+    EXPECT_TRUE(r.Cancelled);
+    EXPECT_FALSE(r.Succeeded());
+    EXPECT_GE(seen, 4096);
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_EQ(zip_builder::ReadFile(input), original);
+    const pid_t sleeper = std::stoi(zip_builder::ReadFile(pidFile));
+    for (int i = 0; i < 100 && Running(sleeper); ++i) ::usleep(10000);
+    EXPECT_FALSE(Running(sleeper));
+}
+
+// A copy that cannot be whole is removed; the copy of a translator that
+// failed otherwise stays, as it always did.
+TEST_F(Translate, IncompleteCopyIsRemoved) {
+    const struct {
+        const char* variable;
+        const char* value;
+        bool kept;
+    } cases[] = {{"FAKE_EXIT", "9", false},
+                 {"FAKE_SIGNAL", "XFSZ", false},
+                 {"FAKE_SIGNAL", "KILL", false},
+                 {"FAKE_EXIT", "12", true}};
+    for (const auto& c : cases) {
+        env.Set(c.variable, c.value);
+        const TranslationResult r = TranslatePlotFile(Q(input), Q(output), Q(program));
+        EXPECT_FALSE(r.Succeeded()) << c.value;
+        EXPECT_EQ(fs::exists(output), c.kept) << c.value;
+        env.Set(c.variable, std::nullopt);
+        fs::remove(output);
+    }
+    // Never the user's own file, though it was named as the output.
+    env.Set("FAKE_EXIT", "9");
+    TranslatePlotFile(Q(input), Q(input), Q(program));
+    EXPECT_TRUE(fs::exists(input));
+}
+
+// The real translator under a file-size limit: nothing is left behind.
+TEST_F(Translate, FileSizeLimitLeavesNothingBehind) {
+    std::string strokes = "IN;SP1;LT2,0;";
+    for (int i = 0; i < 200; ++i) strokes += "PA0,0;PD40000," + std::to_string(i * 100) + ";PU;";
+    zip_builder::WriteFile(input, strokes);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The translator is put in place first: it is larger than the limit.
+        const std::string small = scratch / "small.hpgl";
+        zip_builder::WriteFile(small, original);
+        TranslatePlotFile(Q(small), Q(scratch / "small.zvk"), VELLIX_PATH);
+        const rlimit limit{64 * 1024, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const TranslationResult r = TranslatePlotFile(Q(input), Q(output), VELLIX_PATH);
+        ::_exit(!r.Succeeded() && !fs::exists(output) ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(fs::exists(output));
 }
 
 TEST_F(Translate, NothingRunsWhenTheTranslatorCannotBePutInPlace) {

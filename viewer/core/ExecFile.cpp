@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <thread>
 
 #include "FileDescriptor.h"
@@ -70,11 +71,12 @@ pid_t StartChild(const std::vector<std::string>& commandLine, int writeEnd) {
     return pid;
 }
 
-// Reads what is in the pipe now; keeps up to CaptureLimit bytes, drops the
-// rest. Returns false once the pipe has no writer left.
+// Reads what is in the pipe now, or a megabyte of it from a child that never
+// stops writing; keeps up to CaptureLimit bytes, drops the rest. Returns false
+// once the pipe has no writer left.
 bool ReadAvailable(int readEnd, std::string& captured) {
     char chunk[16384];
-    for (;;) {
+    for (int reads = 0; reads < 64; ++reads) {
         ssize_t n = ::read(readEnd, chunk, sizeof chunk);
         if (n > 0) {
             std::size_t room = CaptureLimit - captured.size();
@@ -84,6 +86,7 @@ bool ReadAvailable(int readEnd, std::string& captured) {
         if (n < 0 && errno == EINTR) continue;
         return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
+    return true;
 }
 
 int ExitCodeOf(int status) {
@@ -100,14 +103,39 @@ int WaitForExit(pid_t pid) {
     return ExitCodeOf(status);
 }
 
+// Ends the child and everything it started: it leads a process group of its
+// own (its session), so one signal reaches them all.
+int EndProcessGroup(pid_t pid) {
+    ::kill(-pid, SIGKILL);
+    WaitForExit(pid);
+    return ExecCancelled;
+}
+
 // Drains the pipe while the child runs, so a child writing more than the pipe
 // holds never blocks. The wait ends with the child, not with the pipe: a
 // grandchild that keeps the pipe open does not hold the viewer.
-int DrainUntilExit(pid_t pid, int readEnd, std::string& captured) {
+int DrainUntilExit(pid_t pid, int readEnd, std::string& captured, const KeepWaiting& keepWaiting) {
+    using Clock = std::chrono::steady_clock;
     bool pipeOpen = true;
     int idleWaitMs = 1;  // grows while the child is silent: a quick child is seen at once
+    auto nextAsk = Clock::now() + std::chrono::milliseconds(WaitPollMs);
     for (;;) {
-        if (!pipeOpen) return WaitForExit(pid);
+        if (keepWaiting && Clock::now() >= nextAsk) {
+            if (!keepWaiting()) return EndProcessGroup(pid);
+            nextAsk = Clock::now() + std::chrono::milliseconds(WaitPollMs);
+        }
+        if (!pipeOpen) {
+            if (!keepWaiting) return WaitForExit(pid);
+            // The pipe is closed but the child still runs: wait in steps, so the
+            // caller is still asked.
+            int status = 0;
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid) return ExitCodeOf(status);
+            if (done < 0 && errno != EINTR) return -1;
+            ::poll(nullptr, 0, idleWaitMs);
+            idleWaitMs = std::min(idleWaitMs * 2, 20);
+            continue;
+        }
         pollfd p{readEnd, POLLIN, 0};
         if (::poll(&p, 1, idleWaitMs) > 0) {
             pipeOpen = ReadAvailable(readEnd, captured);
@@ -127,7 +155,8 @@ int DrainUntilExit(pid_t pid, int readEnd, std::string& captured) {
 
 }  // namespace
 
-int ExecCaptured(const std::vector<std::string>& CommandLine, const OutputWindow& output) {
+int ExecCaptured(const std::vector<std::string>& CommandLine, const OutputWindow& output,
+                 const KeepWaiting& keepWaiting) {
     if (CommandLine.empty() || CommandLine.front().empty()) return -1;
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
@@ -139,7 +168,7 @@ int ExecCaptured(const std::vector<std::string>& CommandLine, const OutputWindow
     writeEnd.Close();  // the child's copy is the only writer now, so its end shows as end of pipe
 
     std::string captured;
-    int exitCode = DrainUntilExit(pid, readEnd.get(), captured);
+    int exitCode = DrainUntilExit(pid, readEnd.get(), captured, keepWaiting);
     captured.resize(std::min(captured.size(), captured.find('\0')));
     if (output) output(captured);
     return exitCode;

@@ -15,6 +15,15 @@ constexpr std::size_t CaptureLimit = 16384;
 // ended; stands for the window whose text the output replaces.
 using OutputWindow = std::function<void(const std::string& text)>;
 
+// Asked while the child runs, about every WaitPollMs (the caller may let
+// pending messages through in it); false ends the child's whole process
+// group at once.
+using KeepWaiting = std::function<bool()>;
+constexpr int WaitPollMs = 50;
+
+// The result of a run that KeepWaiting ended.
+constexpr int ExecCancelled = -2;
+
 // Starts CommandLine[0] (a path, not searched in PATH) with the whole vector as
 // its arguments; no shell is involved, so blanks and shell characters in the
 // arguments are plain text. Standard output and standard error share one pipe,
@@ -22,8 +31,10 @@ using OutputWindow = std::function<void(const std::string& text)>;
 // with the viewer's environment and current directory. Waits for the child to
 // end, hands the first CaptureLimit bytes to `output` (when given) and returns
 // the exit code: 128 + the signal number when a signal ended the child, -1
-// when it could not be started (then `output` is not called).
-int ExecCaptured(const std::vector<std::string>& CommandLine, const OutputWindow& output = {});
+// when it could not be started (then `output` is not called), ExecCancelled
+// when `keepWaiting` said no.
+int ExecCaptured(const std::vector<std::string>& CommandLine, const OutputWindow& output = {},
+                 const KeepWaiting& keepWaiting = {});
 
 // Starts CommandLine[0] as ExecCaptured does, but does not wait: the child's
 // output goes to /dev/null and it is reaped in the background when it ends.

@@ -41,17 +41,28 @@ void CheckPrivate(const std::string& path) {
         throw WindowsDirError("The private directory " + path + " is writable by other users");
 }
 
-}  // namespace
-
-std::string GetWinDir() {
-    std::string base = XdgDir("XDG_RUNTIME_DIR");
-    if (base.empty()) {
-        base = XdgDir("XDG_CACHE_HOME");
-        if (base.empty()) base = HomeDir() + "/.cache";
-        MakeDir(base, 0700);  // a fresh account may not have one yet
-    }
+// `base`/vellix, made private and checked.
+std::string PrivateDirIn(const std::string& base) {
     std::string dir = base + "/vellix";
     MakeDir(dir, 0700);
     CheckPrivate(dir);
     return dir;
+}
+
+std::string CacheBase() {
+    std::string base = XdgDir("XDG_CACHE_HOME");
+    if (base.empty()) base = HomeDir() + "/.cache";
+    MakeDir(base, 0700);  // a fresh account may not have one yet
+    return base;
+}
+
+}  // namespace
+
+std::string GetWinDir() {
+    const std::string runtime = XdgDir("XDG_RUNTIME_DIR");
+    return PrivateDirIn(runtime.empty() ? CacheBase() : runtime);
+}
+
+std::string GetCacheDir() {
+    return PrivateDirIn(CacheBase());
 }

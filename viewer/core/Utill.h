@@ -17,3 +17,8 @@ class WindowsDirError : public std::runtime_error {
 // is owned by someone else, or is writable by group or others: a program
 // placed there by another user would run as this one.
 std::string GetWinDir();
+
+// The private cache folder ${XDG_CACHE_HOME:-~/.cache}/vellix (no trailing
+// slash), made and checked as GetWinDir's: where a plot in a folder the user
+// cannot write is translated.
+std::string GetCacheDir();
