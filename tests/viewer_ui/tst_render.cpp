@@ -4,6 +4,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <signal.h>
+
+#include "../viewer_core/hosting_fixture.h"
+#include "AppendedZip.h"
 #include "UiTestSupport.h"
 
 namespace {
@@ -32,6 +36,66 @@ class RenderTest : public QObject {
 
   private slots:
     void init() { ClearSettings(); }
+
+    // Without a display the viewer says so in one line and points to
+    // --render, instead of aborting inside Qt.
+    void noDisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no arguments") << QStringList{};
+        QTest::newRow("unknown option") << QStringList{"--bogus"};
+    }
+
+    void noDisplay() {
+        QFETCH(QStringList, arguments);
+        QProcess vellix;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+        vellix.setProcessEnvironment(environment);
+        vellix.start(QStringLiteral(VELLIX_PATH), arguments);
+        QVERIFY(vellix.waitForFinished(30000));
+        QCOMPARE(vellix.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(vellix.exitCode(), 2);
+        const QString errors = QString::fromLocal8Bit(vellix.readAllStandardError());
+        QCOMPARE(errors.count('\n'), 1);
+        QVERIFY2(errors.startsWith("vellix: no display") && errors.contains("--render"), qPrintable(errors));
+    }
+
+    // Ctrl-C or a kill while the translator runs: the translator and what it
+    // started end, the temporary copy goes, and vellix ends by that signal.
+    void interruptedTranslation_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGTERM") << SIGTERM;
+    }
+
+    void interruptedTranslation() {
+        QFETCH(int, signal);
+        // A copy of vellix whose translator writes 64 KB and then never ends.
+        const QString program = TestHome().path() + "/vellix-hanging";
+        QFile packaged(QStringLiteral(VELLIX_PATH));
+        QVERIFY(packaged.open(QIODevice::ReadOnly));
+        const std::string image = packaged.readAll().toStdString();
+        zip_builder::WriteFile(program.toStdString(),
+                               zip_builder::Program(image,
+                                                    {{TranslatorName,
+                                                      "#!/bin/sh\nhead -c 65536 /dev/zero > \"$3\"\n"
+                                                      "sleep 1000 & exec sleep 1000\n"}},
+                                                    zip_builder::Offsets::Absolute));
+        QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString temp = FreshFolder("render-tmp");
+        QProcess vellix;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", temp);
+        environment.insert("XDG_RUNTIME_DIR", FreshFolder("render-runtime"));
+        vellix.setProcessEnvironment(environment);
+        vellix.start(program, {"--render", Out + ".png", WriteFixture("full.hpgl", "DF;SP1;PA0,0;PD100,100;")});
+        QVERIFY(vellix.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(temp).entryInfoList(QDir::Files).value(0).size() == 65536, 20000);
+        ::kill(static_cast<pid_t>(vellix.processId()), signal);
+        QVERIFY(vellix.waitForFinished(10000));
+        QCOMPARE(vellix.exitStatus(), QProcess::CrashExit);  // ended by the signal
+        QCOMPARE(QDir(temp).entryList(QDir::Files), QStringList{});
+    }
 
     void png() {
         const QString plot = WriteFixture("render.plt", Plot);
