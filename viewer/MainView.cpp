@@ -1,5 +1,7 @@
 // The view handlers: screen format, zoom, pan and the cursor read-out.
 
+#include <QLabel>
+
 #include "Main.h"
 #include "ui_Plt.h"
 #include "SettingValues.h"
@@ -70,10 +72,32 @@ void TPlt::LeftPnlClick() {
     DoDraw();
 }
 
+namespace {
+
+// Smallest font size a read-out is drawn in; the longest value (a sign and
+// ten digits) fits the read-out's room in it.
+constexpr int SmallestReadoutPixels = 7;
+
+// The read-out has the room the toolbar leaves it, up to the format captions:
+// a number too long for it is drawn in a smaller font rather than cut, so the
+// controls beside it stay where they are.
+void SetFittingText(QLabel* label, const QString& text, const QFont& normal) {
+    QFont font = normal;
+    font.setPixelSize(QFontInfo(normal).pixelSize());
+    const int room = label->contentsRect().width();
+    while (QFontMetrics(font).horizontalAdvance(text) > room && font.pixelSize() > SmallestReadoutPixels) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    label->setFont(font);
+    label->setText(text);
+}
+
+}  // namespace
+
 // Without a format applied yet there is no scale to read positions with.
 void TPlt::ShowCursorReadout(int x, int y) {
     const auto point = CursorPlotPoint(QPoint(x, y), ScreenHeight(), State.ScaleFactor, State.PanX, State.PanY);
     if (!point) return;
-    ui->XLabel->setText(QStringLiteral(" X = %1").arg(point->x()));
-    ui->YLabel->setText(QStringLiteral(" Y = %1").arg(point->y()));
+    SetFittingText(ui->XLabel, QStringLiteral(" X = %1").arg(point->x()), font());
+    SetFittingText(ui->YLabel, QStringLiteral(" Y = %1").arg(point->y()), font());
 }

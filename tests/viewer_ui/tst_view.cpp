@@ -190,6 +190,56 @@ class ViewTest : public QObject {
         QCOMPARE(Control<QLabel>(form, "YLabel")->text(), QStringLiteral(" Y = 107"));
     }
 
+    // Every value the read-out can show is there in full, the longest in a
+    // smaller font, and the toolbar's other controls stay where they are.
+    void cursorReadoutLongValues_data() {
+        QTest::addColumn<long double>("scale");
+        QTest::addColumn<int>("panX");
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        // Twenty zoom-out steps from A4: 1024 / (11264 + 20 * 5120).
+        QTest::newRow("A4 zoomed out") << 1024.0L / 113664 << 0 << " X = 111000"
+                                       << " Y = 999";
+        QTest::newRow("five digits") << 0.05L << 0 << " X = 20000"
+                                     << " Y = 180";
+        QTest::newRow("ten characters, signed") << 1.0L << -999999999 << " X = -999998999"
+                                                << " Y = 9";
+        QTest::newRow("ten digits") << 1.0L << 2147480000 << " X = 2147481000"
+                                    << " Y = 9";
+    }
+
+    void cursorReadoutLongValues() {
+        QFETCH(long double, scale);
+        QFETCH(int, panX);
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        ShownPlot shown;
+        TPlt& form = shown.form;
+        QMap<QString, QRect> before;
+        for (QWidget* w : Control<QWidget>(form, "Panel3")->findChildren<QWidget*>()) {
+            before[w->objectName()] = w->geometry();
+        }
+        form.State.ScaleFactor = scale;
+        form.State.PanX = panX;
+        // From elsewhere first: a move to where the pointer already is reports nothing.
+        QTest::mouseMove(Control<PlotImage>(form, "Image1"), QPoint(1, 1));
+        QTest::mouseMove(Control<PlotImage>(form, "Image1"), QPoint(1000, 758));
+        auto* xLabel = Control<QLabel>(form, "XLabel");
+        auto* yLabel = Control<QLabel>(form, "YLabel");
+        QTRY_COMPARE(xLabel->text(), x);
+        QCOMPARE(yLabel->text(), y);
+        for (QLabel* label : {xLabel, yLabel}) {
+            QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                     qPrintable(label->text()));
+            QVERIFY(QFontInfo(label->font()).pixelSize() >= 7);
+            // Ends before the format captions begin.
+            QVERIFY(label->geometry().right() < Control<QWidget>(form, "Panel4")->x());
+        }
+        for (QWidget* w : Control<QWidget>(form, "Panel3")->findChildren<QWidget*>()) {
+            QCOMPARE(w->geometry(), before.value(w->objectName()));
+        }
+    }
+
     // Started with a missing file and panned, a pass has run but no format was
     // ever applied: there is no scale to read the cursor with.
     void cursorReadoutWithoutScale() {
