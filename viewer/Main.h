@@ -100,6 +100,7 @@ class TPlt : public QWidget {
     QString OpenDialogFolder();
     void TranslateCurrentFile();
     void ShowTranslateNotice();
+    void ShowTranslateProgress(qint64 written);
     void ReportTranslateFailure(const TranslationResult& result);
     void StyleDialogPanels();
     void CentreOnScreen(QWidget* control);
@@ -116,6 +117,7 @@ class TPlt : public QWidget {
     // error box and ends the handler, as an unhandled error would.
     void Guarded(const std::function<void()>& handler);
     bool IsFormKey(QObject* watched, QEvent* event);
+    static bool IsUserInput(const QEvent* event);
 
     // The designed controls, by the names they have on the form.
     const std::unique_ptr<Ui::Plt> ui;
@@ -126,6 +128,11 @@ class TPlt : public QWidget {
     PainterCanvas penCanvas_;
     bool activated_ = false;
     bool passRunning_ = false;
+    // A translation runs: input is held back, Esc cancels it, closing the
+    // window cancels it and closes once it has ended.
+    bool translating_ = false;
+    bool cancelTranslation_ = false;
+    bool closeAfterTranslation_ = false;
     // The key event last seen and the widget it was at: a key an edit box
     // ignores travels on to the box's parents, and the form must see it once.
     // The pointer alone does not tell: the next press may reuse the address.

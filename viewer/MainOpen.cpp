@@ -4,11 +4,16 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScopeGuard>
 
 #include "FileTypes.h"
 #include "Main.h"
+#include "PlainText.h"
 #include "ui_Plt.h"
 #include "SettingValues.h"
 #include "ViewTransform.h"
@@ -18,11 +23,32 @@ namespace {
 // Extensions match in any case (house.PLT and house.plt are both common).
 // Written as character classes rather than left to the dialog, because the
 // desktop's own file dialogs compare names case-sensitively. The user sees
-// only the names before the patterns.
+// only the names before the patterns. The viewer's own types come first; the
+// second also lists the names most HPGL files carry on this system.
 const QStringList OpenFilters = {
     QStringLiteral("PlotFile files (*.[Hh][Pp][Gg] *.[Pp][Ll][Tt] *.000 *.[Cc][Rr][Pp])"),
-    QStringLiteral("All files (*.*) (*)"),
+    QStringLiteral("HPGL files, also .hpgl .hgl .hp2 (*.[Hh][Pp][Gg] *.[Pp][Ll][Tt] *.000 *.[Cc][Rr][Pp] "
+                   "*.[Hh][Pp][Gg][Ll] *.[Hh][Gg][Ll] *.[Hh][Pp]2)"),
+    QStringLiteral("All files (*)"),
 };
+
+// Wide enough that the detail view shows size, type and date in full.
+constexpr QSize OpenDialogSize(880, 520);
+
+// The dialog lists the details of each file, with columns wide enough for
+// them; the name takes the room that is left.
+void ShowDetails(QFileDialog& dialog) {
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(OpenDialogSize.boundedTo(dialog.screen()->availableGeometry().size()));
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column) {
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
+}
 
 QString FolderOf(const QString& path) {
     QString folder = QFileInfo(path).absolutePath();
@@ -47,6 +73,7 @@ void TPlt::Panel9Click() {
     OpenDialog1.setFileMode(QFileDialog::ExistingFile);
     OpenDialog1.setOption(QFileDialog::HideNameFilterDetails);
     OpenDialog1.setNameFilters(OpenFilters);
+    ShowDetails(OpenDialog1);
     if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty()) return;
     State.StartupPending = true;
     State.CurrentFile = OpenDialog1.selectedFiles().constFirst();
@@ -58,56 +85,77 @@ void TPlt::Panel9Click() {
 void TPlt::TestPlotFile() {
     ui->Image17->hide();
     State.TranslateFailed = false;
+    // The names the user will look for come from the user's file, also when
+    // its copy had to go into the cache folder.
+    const QString userFile = State.CurrentFile;
     QString error;
     switch (TestPlotFileStart(State.CurrentFile, &error)) {
         case PlotFileStart::SimpleHpgl:
             break;
         case PlotFileStart::Unreadable:
-            QMessageBox::critical(this, windowTitle(), error);
+            ShowPlainMessage(this, QMessageBox::Critical, error);
             return;
         case PlotFileStart::NeedsTranslation:
             TranslateCurrentFile();
             break;
     }
-    const DerivedNames names = DeriveNames(State.CurrentFile);
+    const DerivedNames names = DeriveNames(userFile);
     State.CropFile = names.CropFile;
     State.OutputFile = names.OutputFile;
     ui->Edit1->setText(State.OutputFile);
     if (!QFileInfo(State.CurrentFile).isFile()) return;
-    WriteText(SettingsKey::Directories, "FileFolder", FolderOf(State.CurrentFile).toStdString());
+    WriteText(SettingsKey::Directories, "FileFolder", FolderOf(userFile).toStdString());
     if (State.Started && !State.TranslateFailed) FormaatPaper();
 }
 
 // The translator writes a simple-HPGL copy beside the user's file, with
-// ".zvk"; from here on the copy is what is shown, redrawn, exported and
-// cropped. The user's file is only read. After a failure the copy, if the
-// translator wrote one, is still the current file, but Redraw and the format
-// steps stay off until the next file.
+// ".zvk" (or into the cache folder when that folder cannot be written); from
+// here on the copy is what is shown, redrawn, exported and cropped. The
+// user's file is only read. After a failure the copy, if the translator wrote
+// a whole one, is still the current file, but Redraw and the format steps
+// stay off until the next file.
+//
+// While it runs, the notice shows how much is written, and Esc or closing
+// the window ends it; other input waits (it is dropped by the key preview).
 void TPlt::TranslateCurrentFile() {
     State.OutputFile = TranslatedName(State.CurrentFile);
-    TranslationResult result;
-    {
-        ShowTranslateNotice();
-        const auto hideNotice = qScopeGuard([this] { ui->Panel6->hide(); });
-        result = TranslatePlotFile(State.CurrentFile, State.OutputFile, TranslatorArchive);
-    }
+    ShowTranslateNotice();
+    // The notice stays behind the failure message until that is closed.
+    const auto hideNotice = qScopeGuard([this] { ui->Panel6->hide(); });
+    translating_ = true;
+    cancelTranslation_ = false;
+    const TranslationResult result =
+        TranslatePlotFile(State.CurrentFile, State.OutputFile, TranslatorArchive, [this](qint64 written) {
+            ShowTranslateProgress(written);
+            QCoreApplication::processEvents();
+            return !cancelTranslation_;
+        });
+    translating_ = false;
     State.WindowsDir = result.WindowsDir;
     if (!result.Succeeded()) {
-        ReportTranslateFailure(result);
+        if (!closeAfterTranslation_) ReportTranslateFailure(result);
         State.TranslateFailed = true;
     }
     State.CurrentFile = State.OutputFile;
     State.OpenedFile = State.OutputFile;
+    if (closeAfterTranslation_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TPlt::ShowTranslateProgress(qint64 written) {
+    ui->Progress->setText(QLocale().formattedDataSize(written, 1, QLocale::DataSizeTraditionalFormat) +
+                          QStringLiteral(" written. Esc cancels."));
 }
 
 // The notice is painted now: the translator blocks the viewer until it ends.
 void TPlt::ShowTranslateNotice() {
     CentreOnScreen(ui->Panel6);
-    ui->Msg->setText(QStringLiteral("Please wait.\n\r\n\rTranslate ") + QFileInfo(State.CurrentFile).fileName() +
+    ui->Msg->setText(QStringLiteral("Please wait.\n\r\n\rTranslate ") +
+                     OneLine(QFileInfo(State.CurrentFile).fileName()) +
                      QStringLiteral(" format\n\rto simple HPGL format"));
     ui->Msg->adjustSize();
     ui->Msg->move(RoundToInt32((ui->Panel6->width() - ui->Msg->width()) * 0.5L),
                   RoundToInt32((ui->Panel6->height() - ui->Msg->height()) * 0.5L));
+    ui->Progress->clear();
     ui->Panel6->show();
     ui->Panel6->raise();
     ui->Panel6->repaint();
@@ -119,14 +167,16 @@ void TPlt::ShowTranslateNotice() {
 // One message: the translator could not be put in place, or it ran and
 // failed. What it printed goes into the box's details, where it tells why.
 void TPlt::ReportTranslateFailure(const TranslationResult& result) {
-    QMessageBox box(QMessageBox::Critical, windowTitle(), QStringLiteral("Cannot translate ") + State.CurrentFile,
-                    QMessageBox::Ok, this);
+    QString text = QStringLiteral("Cannot translate ") + OneLine(State.CurrentFile);
+    QString details;
     if (!result.Error.isEmpty()) {
-        box.setText(result.Error);
+        text = result.Error;
+    } else if (result.Cancelled) {
+        details = QStringLiteral("The translation was cancelled.");
     } else if (result.ExitCode == -1) {
-        box.setDetailedText(QStringLiteral("The translator in %1 could not be started.").arg(result.WindowsDir));
+        details = QStringLiteral("The translator in %1 could not be started.").arg(result.WindowsDir);
     } else if (!result.Output.trimmed().isEmpty()) {
-        box.setDetailedText(result.Output.trimmed());
+        details = result.Output.trimmed();
     }
-    box.exec();
+    ShowPlainMessage(this, QMessageBox::Critical, text, details);
 }

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "Main.h"
+#include "PlainText.h"
 #include "ui_Plt.h"
 #include "PassFlow.h"
 #include "Plott.h"
@@ -49,13 +50,13 @@ void TPlt::RedrawPnlClick() {
 void TPlt::Timer1Timer() {
     // Messages let through inside a pass may deliver a tick; a pass never runs
     // inside another.
-    if (passRunning_ || State.CurrentFile.isEmpty()) return;
-    SetAutoSizedText(ui->Label14, QFileInfo(State.CurrentFile).fileName());
+    if (passRunning_ || translating_ || State.CurrentFile.isEmpty()) return;
+    SetAutoSizedText(ui->Label14, OneLine(QFileInfo(State.CurrentFile).fileName()));
     if (++State.RedrawCountdown < 1) return;
     const PlotResult result = RunScreenPass();
     AfterPass();
     if (result.OutputFailed) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Cannot write %1").arg(result.Target));
+        ShowPlainMessage(this, QMessageBox::Warning, QStringLiteral("Cannot write ") + OneLine(result.Target));
     }
 }
 

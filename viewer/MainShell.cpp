@@ -10,6 +10,8 @@
 #include "Main.h"
 #include "ui_Plt.h"
 #include "FileTypes.h"
+#include "PlainText.h"
+#include "RegFType.h"
 #include "SettingValues.h"
 #include "ViewerSettings.h"
 #include "Translation.h"
@@ -37,11 +39,22 @@ TPlt::TPlt(const QStringList& arguments, QWidget* parent)
     ui->Image1->SetLiveCanvas(&canvas_);
     ui->Image17->resize(ui->Image17->PictureSize());
     BindHandlers();
+    // File names are shown as they are, never read as markup.
+    for (QLabel* label : {ui->Label14, ui->Msg}) label->setTextFormat(Qt::PlainText);
+    // A settings file that cannot be used is reported once, after the handler
+    // that met it; the viewer goes on with the settings in memory.
+    SetRegistryProblemHandler([this](const std::string& message) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, text = QString::fromStdString(message)] { ShowPlainMessage(this, QMessageBox::Warning, text); },
+            Qt::QueuedConnection);
+    });
     // Key preview: the form sees every key, also those typed into a panel's edit box.
     qApp->installEventFilter(this);
 }
 
 TPlt::~TPlt() {
+    SetRegistryProblemHandler({});
     qApp->removeEventFilter(this);
 }
 
@@ -97,7 +110,7 @@ void TPlt::Guarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        QMessageBox::critical(this, windowTitle(), QString::fromStdString(error.what()));
+        ShowPlainMessage(this, QMessageBox::Critical, QString::fromStdString(error.what()));
     }
 }
 
@@ -184,6 +197,12 @@ void TPlt::ReadStartupSettings() {
 }
 
 void TPlt::closeEvent(QCloseEvent* event) {
+    if (translating_) {
+        cancelTranslation_ = true;
+        closeAfterTranslation_ = true;
+        event->ignore();
+        return;
+    }
     FormClose();
     QWidget::closeEvent(event);
 }
@@ -205,6 +224,21 @@ void TPlt::Button2Click() {
     ui->PrintPanel->hide();
 }
 
+bool TPlt::IsUserInput(const QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // A key press reaches first the widget with the focus; only that first
 // delivery counts, not the travel of an ignored key up to its parents.
 bool TPlt::IsFormKey(QObject* watched, QEvent* event) {
@@ -218,6 +252,15 @@ bool TPlt::IsFormKey(QObject* watched, QEvent* event) {
 }
 
 bool TPlt::eventFilter(QObject* watched, QEvent* event) {
+    // Input to the form waits while a translation runs; other windows (a
+    // message box) stay usable.
+    if (translating_ && IsUserInput(event) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            cancelTranslation_ = true;
+        }
+        return true;
+    }
     if (IsFormKey(watched, event)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         Guarded([this, key] { FormKeyDown(key->key(), key->modifiers()); });

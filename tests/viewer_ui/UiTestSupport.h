@@ -110,6 +110,32 @@ T* Control(TPlt& form, const char* name) {
     return control;
 }
 
+struct ShownBoxes {
+    int Count = 0;
+    QString Text, Details;
+    Qt::TextFormat Format = Qt::AutoText;
+};
+
+// Runs `action`, closing every message box it opens; tells what the last one
+// said. `whileShown` runs while each box is on the screen.
+inline ShownBoxes BoxesDuring(const std::function<void()>& action, const std::function<void()>& whileShown = {}) {
+    ShownBoxes shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++shown.Count;
+            shown.Text = box->text();
+            shown.Details = box->detailedText();
+            shown.Format = box->textFormat();
+            if (whileShown) whileShown();
+            box->accept();
+        }
+    });
+    poll.start(20);
+    action();
+    return shown;
+}
+
 // Runs `action`, which is expected to open a message box; returns the box's
 // text after closing it (empty when none appeared).
 inline QString MessageBoxTextDuring(const std::function<void()>& action) {

@@ -4,10 +4,17 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
+#include <QHeaderView>
 #include <QListView>
+#include <QTreeView>
 
+#include "../viewer_core/hosting_fixture.h"
+#include "../viewer_core/without_root_rights.h"
+#include "AppendedZip.h"
 #include "ClickWidgets.h"
 #include "ExecFile.h"
+#include "PlainText.h"
 #include "UiTestSupport.h"
 
 namespace {
@@ -29,6 +36,19 @@ QString PrivateTranslator() {
     return qEnvironmentVariable("XDG_RUNTIME_DIR") + "/vellix/Plovex.exe";
 }
 
+// A program file carrying a stand-in translator, a shell script.
+QString StandInViewer(const QString& name, const std::string& script) {
+    const QString path = TestHome().path() + "/" + name;
+    zip_builder::WriteFile(path.toStdString(),
+                           zip_builder::Program("program", {{TranslatorName, script}}, zip_builder::Offsets::Absolute));
+    return path;
+}
+
+// Writes 64 KB of its output, then never ends.
+const std::string HangingTranslator = "#!/bin/sh\nhead -c 65536 /dev/zero > \"$3\"\nexec sleep 1000\n";
+// Fails as the translator does when the disk is full, after writing part of its output.
+const std::string DiskFullTranslator = "#!/bin/sh\nhead -c 1000 /dev/zero > \"$3\"\necho 'No space left'\nexit 9\n";
+
 // A form on `arguments` that finds its translator in the packaged viewer.
 struct OpenForm {
     explicit OpenForm(const QStringList& arguments) : form(arguments) {
@@ -36,28 +56,6 @@ struct OpenForm {
     }
     TPlt form;
 };
-
-struct ShownBoxes {
-    int Count = 0;
-    QString Text, Details;
-};
-
-// Runs `action`, closing every message box it opens; tells what the last one said.
-ShownBoxes BoxesDuring(const std::function<void()>& action) {
-    ShownBoxes shown;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            ++shown.Count;
-            shown.Text = box->text();
-            shown.Details = box->detailedText();
-            box->accept();
-        }
-    });
-    poll.start(20);
-    action();
-    return shown;
-}
 
 // Runs `action`, which opens the Open dialog, and hands the dialog to `use`,
 // which must close it.
@@ -191,12 +189,19 @@ class OpenTest : public QObject {
     void failedTranslation_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("archiveMissing");
+        QTest::addColumn<QString>("program");  // carrying the translator; empty: the packaged viewer
         QTest::addColumn<QString>("message");  // empty: "Cannot translate " + the path
-        QTest::newRow("translator fails") << "empty.hpgl" << QByteArray("DF;PA10,10;") << false << QString();
+        QTest::addColumn<bool>("copyKept");
+        const QString packaged;
+        QTest::newRow("translator fails") << "empty.hpgl" << QByteArray("DF;PA10,10;") << packaged << QString() << true;
         // The copy's name is the user's file: the translator refuses to write it.
-        QTest::newRow("file named like the copy") << "house.zvk" << FullPlot << false << QString();
-        QTest::newRow("no translator in the program") << "house.hpgl" << FullPlot << true << "carries no";
+        QTest::newRow("file named like the copy") << "house.zvk" << FullPlot << packaged << QString() << true;
+        QTest::newRow("no translator in the program")
+            << "house.hpgl" << FullPlot << WriteIn(TestHome().path(), "plain program", "no archive here")
+            << "carries no" << false;
+        // Disk full or the file-size limit: nothing of the copy is left.
+        QTest::newRow("write error") << "house.hpgl" << FullPlot << StandInViewer("disk full", DiskFullTranslator)
+                                     << QString() << false;
     }
 
     // One message; the user's file stays; Redraw and the format steps do
@@ -204,17 +209,25 @@ class OpenTest : public QObject {
     void failedTranslation() {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
-        QFETCH(bool, archiveMissing);
+        QFETCH(QString, program);
         QFETCH(QString, message);
+        QFETCH(bool, copyKept);
         const QString folder = FreshFolder("failed");
         const QString path = WriteIn(folder, name, content);
         OpenForm open({path});
         TPlt& form = open.form;
-        if (archiveMissing) form.TranslatorArchive = WriteIn(TestHome().path(), "plain program", "no archive here");
-        const ShownBoxes boxes = BoxesDuring([&] { StartForm(form); });
+        if (!program.isEmpty()) form.TranslatorArchive = program;
+        bool noticeBehindBox = false;
+        const ShownBoxes boxes = BoxesDuring([&] { StartForm(form); },
+                                             [&] { noticeBehindBox = Control<QWidget>(form, "Panel6")->isVisible(); });
 
         QCOMPARE(boxes.Count, 1);
-        if (message.isEmpty()) {
+        QVERIFY(noticeBehindBox);  // "Please wait." goes only once the box is closed
+        QCOMPARE(boxes.Format, Qt::PlainText);
+        if (message.isEmpty() && !program.isEmpty()) {
+            QCOMPARE(boxes.Text, "Cannot translate " + path);
+            QCOMPARE(boxes.Details, QStringLiteral("No space left"));
+        } else if (message.isEmpty()) {
             QCOMPARE(boxes.Text, "Cannot translate " + path);
             // The details are what the translator printed for this file.
             std::string printed;
@@ -227,6 +240,7 @@ class OpenTest : public QObject {
         }
         QVERIFY(form.State.TranslateFailed);
         QCOMPARE(Contents(path), content);
+        if (!copyKept) QVERIFY(!QFileInfo::exists(TranslatedName(path)));
         QVERIFY(!Control<QWidget>(form, "Panel6")->isVisible());
         QVERIFY(!form.Timer1->isActive());
 
@@ -240,6 +254,114 @@ class OpenTest : public QObject {
         form.TestPlotFile();
         QVERIFY(!form.State.TranslateFailed);
         QVERIFY(form.Timer1->isActive());
+    }
+
+    // Names that look like markup are shown as they are: in the toolbar, in
+    // the notice and in the failure message. A newline shows as a mark.
+    void namesAreShownAsPlainText() {
+        const QString name = QStringLiteral("<b>bold<b> &amp;\nline.hpgl");
+        const QString folder = FreshFolder("markup");
+        const QString full = WriteIn(folder, name, QByteArray("DF;PA10,10;"));
+        OpenForm open({full});
+        TPlt& form = open.form;
+        QString notice;
+        const ShownBoxes boxes =
+            BoxesDuring([&] { StartForm(form); }, [&] { notice = Control<QLabel>(form, "Msg")->text(); });
+        QCOMPARE(boxes.Count, 1);
+        QCOMPARE(boxes.Format, Qt::PlainText);
+        QCOMPARE(boxes.Text, "Cannot translate " + folder + QStringLiteral("/<b>bold<b> &amp;\uFFFDline.hpgl"));
+        QVERIFY(notice.contains(QStringLiteral("Translate <b>bold<b> &amp;\uFFFDline.hpgl format")));
+        QCOMPARE(Control<QLabel>(form, "Msg")->textFormat(), Qt::PlainText);
+
+        const QString simple = WriteIn(folder, QStringLiteral("<u>BIG&amp;\n.plt"), SimplePlot);
+        form.State.CurrentFile = simple;
+        form.TestPlotFile();
+        RunPendingPass(form);
+        auto* label = Control<QLabel>(form, "Label14");
+        QCOMPARE(label->text(), QStringLiteral("<u>BIG&amp;\uFFFD.plt"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    // Esc while "Please wait." is shown ends the translator: its output goes,
+    // "Cannot translate" is said, and the viewer stays open. The notice shows
+    // what has been written so far.
+    void escapeCancelsTheTranslation() {
+        const QString folder = FreshFolder("cancel-esc");
+        const QString path = WriteIn(folder, "house.hpgl", FullPlot);
+        OpenForm open({});
+        TPlt& form = open.form;
+        form.TranslatorArchive = StandInViewer("hanging", HangingTranslator);
+        StartForm(form);
+        QString progress;
+        QTimer esc;
+        QObject::connect(&esc, &QTimer::timeout, [&] {
+            auto* label = Control<QLabel>(form, "Progress");
+            if (!label->text().contains("64")) return;
+            progress = label->text();
+            QTest::keyClick(&form, Qt::Key_Escape);
+        });
+        esc.start(50);
+        QElapsedTimer clock;
+        clock.start();
+        form.State.CurrentFile = path;
+        const ShownBoxes boxes = BoxesDuring([&] { form.TestPlotFile(); });
+        esc.stop();
+        QVERIFY(clock.elapsed() < 20000);
+        QVERIFY2(progress.contains("written"), qPrintable(progress));
+        QCOMPARE(boxes.Count, 1);
+        QCOMPARE(boxes.Text, "Cannot translate " + path);
+        QVERIFY(form.State.TranslateFailed);
+        QVERIFY(form.isVisible());
+        QCOMPARE(Listing(folder), QStringList{"house.hpgl"});
+    }
+
+    // Closing the window while the translator runs ends it, leaves nothing
+    // behind and closes without a message.
+    void closingCancelsTheTranslation() {
+        const QString folder = FreshFolder("cancel-close");
+        const QString path = WriteIn(folder, "house.hpgl", FullPlot);
+        OpenForm open({});
+        TPlt& form = open.form;
+        form.TranslatorArchive = StandInViewer("hanging", HangingTranslator);
+        StartForm(form);
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QFileInfo(TranslatedName(path)).size() > 0) form.close();
+        });
+        closer.start(50);
+        form.State.CurrentFile = path;
+        const ShownBoxes boxes = BoxesDuring([&] { form.TestPlotFile(); });
+        QCOMPARE(boxes.Count, 0);
+        QTRY_VERIFY(!form.isVisible());
+        QCOMPARE(Listing(folder), QStringList{"house.hpgl"});
+    }
+
+    // A folder the user cannot write: the copy goes into the private cache
+    // folder, the export and crop names into the home folder, and the folder
+    // stays as it was. The Open dialog will start in the user's folder.
+    void readOnlyFolder() {
+        const QString folder = FreshFolder("read-only");
+        const QString path = WriteIn(folder, "house.hpgl", FullPlot);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        OpenForm open({path});
+        TPlt& form = open.form;
+        {
+            const WithoutRootRights asUser;
+            const ShownBoxes boxes = BoxesDuring([&] { StartForm(form); });
+            QCOMPARE(boxes.Count, 0);
+        }
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString cache = qEnvironmentVariable("XDG_CACHE_HOME") + "/vellix/";
+        QVERIFY2(form.State.CurrentFile.startsWith(cache + "house-"), qPrintable(form.State.CurrentFile));
+        QCOMPARE(form.State.OpenedFile, form.State.CurrentFile);
+        QCOMPARE(form.State.CropFile, QDir::homePath() + "/house.crp");
+        QCOMPARE(form.State.OutputFile, QDir::homePath() + "/house.000");
+        QCOMPARE(Listing(folder), QStringList{"house.hpgl"});
+        std::string stored;
+        DirectoriesValue(RegReadText, "FileFolder", stored);
+        QCOMPARE(QString::fromStdString(stored), folder + "/");
+        RunPendingPass(form);
+        QCOMPARE(form.FormCanvas().pixelColor(150, 400), QColor(Qt::black));
     }
 
     // The notice is on the screen, painted, while the translator runs, and
@@ -269,7 +391,8 @@ class OpenTest : public QObject {
     // chosen file is tested, drawn, and its folder remembered.
     void openDialog() {
         const QString folder = FreshFolder("dialog");
-        for (const char* name : {"a.PLT", "b.plt", "c.pLt", "d.Hpg", "e.000", "f.CRP", "g.txt", "h.hpgl"}) {
+        for (const char* name :
+             {"a.PLT", "b.plt", "c.pLt", "d.Hpg", "e.000", "f.CRP", "g.txt", "h.hpgl", "i.HGL", "j.hp2", "k"}) {
             WriteIn(folder, name, SimplePlot);
         }
         StoreDirectory("FileFolder", (folder + "/").toStdString());
@@ -284,9 +407,28 @@ class OpenTest : public QObject {
                            const QStringList plotFiles{"a.PLT", "b.plt", "c.pLt", "d.Hpg", "e.000", "f.CRP"};
                            (void)QTest::qWaitFor([&] { return Listed(dialog) == plotFiles; }, 5000);
                            QCOMPARE(Listed(dialog), plotFiles);
+                           QCOMPARE(dialog->nameFilters().size(), 3);
                            dialog->selectNameFilter(dialog->nameFilters().at(1));
-                           (void)QTest::qWaitFor([&] { return Listed(dialog).size() == 8; }, 5000);
-                           QCOMPARE(Listed(dialog).size(), 8);  // "All files"
+                           const QStringList hpglFiles = plotFiles + QStringList{"h.hpgl", "i.HGL", "j.hp2"};
+                           (void)QTest::qWaitFor([&] { return Listed(dialog) == hpglFiles; }, 5000);
+                           QCOMPARE(Listed(dialog), hpglFiles);
+                           QVERIFY(dialog->nameFilters().at(2).startsWith("All files (*)"));
+                           dialog->selectNameFilter(dialog->nameFilters().at(2));
+                           (void)QTest::qWaitFor([&] { return Listed(dialog).size() == 11; }, 5000);
+                           QCOMPARE(Listed(dialog).size(), 11);
+                           // Size, type and date are shown in full.
+                           QCOMPARE(dialog->viewMode(), QFileDialog::Detail);
+                           auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                           QVERIFY(details && details->isVisible());
+                           const QModelIndex root = details->rootIndex();
+                           for (int column = 1; column <= 3; ++column) {
+                               for (int row = 0; row < details->model()->rowCount(root); ++row) {
+                                   const QString text = details->model()->index(row, column, root).data().toString();
+                                   QVERIFY2(details->header()->sectionSize(column) >
+                                                details->fontMetrics().horizontalAdvance(text),
+                                            qPrintable(text));
+                               }
+                           }
                            // Typed, as a user does: selectFile leaves a focused name box alone.
                            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("a.PLT");
                            static_cast<QDialog*>(dialog)->accept();  // as the Open button does
