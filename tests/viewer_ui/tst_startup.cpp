@@ -160,20 +160,17 @@ class StartupTest : public QObject {
         QCOMPARE(form.FormCanvas().pixelColor(100, 400), QColor(Qt::black));
     }
 
-    // An error of the settings store ends the handler with the store's message.
+    // A value of the wrong type still ends the handler with the store's
+    // message (a file the store cannot use at all is tst_settings_trouble's).
     void settingsErrorShowsErrorBox() {
         TPlt form({WriteFixture("error.plt", WidePlot)});
         StartForm(form);
-        const QString folder = QString::fromStdString(RegistryDirectory());
-        QDir(folder).removeRecursively();
-        QFile blocker(folder);  // a file where the folder was: nothing can be stored
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        std::string number = "5";
+        DirectoriesValue(RegWriteNumber, "FileFolder", number);
         const QString text =
-            MessageBoxTextDuring([&] { QTest::mouseClick(Control<ClickPanel>(form, "Panel4"), Qt::LeftButton); });
-        QFile::remove(folder);
-        QVERIFY2(text.startsWith("Failed to"), qPrintable(text));
-        QVERIFY(text.contains("ScreenFormaat") || text.contains("Options"));
+            MessageBoxTextDuring([&] { QTest::mouseClick(Control<ClickImage>(form, "Image3"), Qt::LeftButton); });
+        QCOMPARE(text, QStringLiteral("Invalid data type for 'FileFolder'"));
+        ClearSettings();
     }
 };
 
