@@ -120,7 +120,8 @@ TEST_F(FileTypes, ExtensionsFromOddFileNamesStayOneKey) {
         std::string expected;
         if (c.registered) {
             expected = "[HKEY_CLASSES_ROOT\\." + c.ext + "]\n";
-            for (const char* below : {"", "\\DefaultIcon", "\\Shell", "\\Shell\\Open", "\\Shell\\Open\\Command"}) {
+            // Shell and Shell\Open have no values: the header below implies them.
+            for (const char* below : {"", "\\DefaultIcon", "\\Shell\\Open\\Command"}) {
                 expected += "[HKEY_CLASSES_ROOT\\" + c.ext + "File" + below + "]\n";
             }
         }

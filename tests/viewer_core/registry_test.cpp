@@ -133,8 +133,10 @@ TEST_F(Registry, StoreThatCannotBeMadeLivesInMemory) {
     EXPECT_EQ(Get("Pen1"), "");
     Put("Pen1", "255");
     Put("Pen2", "0");
+    Put("", "PltFile", "\\.Plt", RegRoot::HKEY_CLASSES_ROOT);  // the same folder: not said again
     EXPECT_EQ(Get("Pen1"), "255");
     EXPECT_EQ(Get("Pen2"), "0");
+    EXPECT_EQ(Get("", "\\.Plt", RegReadText, RegRoot::HKEY_CLASSES_ROOT), "PltFile");
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find(blocker + "/vellix/registry/HKEY_CURRENT_USER.reg"), std::string::npos) << problems[0];
     EXPECT_NE(problems[0].find("writable"), std::string::npos) << problems[0];

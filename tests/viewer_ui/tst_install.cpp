@@ -160,21 +160,25 @@ class InstallTest : public QObject {
                             ".log " + base);
     }
 
-    // The store's error ends the start-up, as any handler's error does; the
-    // file in the store's way is left as it was.
-    void storeThatCannotBeWrittenShowsItsError() {
-        const QString folder = QString::fromStdString(RegistryDirectory());
-        QDir().mkpath(QFileInfo(folder).path());
-        WriteIn(QFileInfo(folder).path(), QFileInfo(folder).fileName(), "not a folder");
+    // A store that cannot be written does not stop the start-up: the file
+    // types are registered in memory, the problem is said once, the plot is
+    // drawn, and the file in the store's way is left as it was.
+    void storeThatCannotBeWrittenIsSaidOnce() {
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        const QString blocker = WriteIn(FreshFolder("blocked-config"), "config", "not a folder");
+        qputenv("XDG_CONFIG_HOME", blocker.toLocal8Bit());
         TPlt form({WriteFixture("blocked.plt", WidePlot)});
-        const QString shown = MessageBoxTextDuring([&] {
-            form.ShowOnScreen();
-            QTest::qWait(300);
+        const ShownBoxes shown = BoxesDuring([&] {
+            StartForm(form);
+            RunPendingPass(form);
+            QTest::qWait(100);
         });
-        QVERIFY2(shown.startsWith("Failed to"), qPrintable(shown));
-        QVERIFY(!form.State.Started);
-        QCOMPARE(ReadWhole(folder), QByteArray("not a folder"));
-        QFile::remove(folder);
+        qputenv("XDG_CONFIG_HOME", config);
+        QCOMPARE(shown.Count, 1);
+        QVERIFY2(shown.Text.contains(blocker + "/vellix/registry/"), qPrintable(shown.Text));
+        QVERIFY(form.State.Started);
+        QCOMPARE(form.FormCanvas().pixelColor(100, 400), QColor(Qt::black));
+        QCOMPARE(ReadWhole(blocker), QByteArray("not a folder"));
     }
 
     // The desktop files are a convenience: without them the plot still shows.

@@ -59,7 +59,11 @@ class SettingsTroubleTest : public QObject {
         });
         QCOMPARE(boxes.Count, 1);
         QVERIFY2(boxes.Text.contains(inMessage), qPrintable(boxes.Text));
-        QVERIFY2(boxes.Text.contains(kind == "blocked" ? configHome : file), qPrintable(boxes.Text));
+        // A damaged file is named; a folder that cannot be written, with the file that met it.
+        QVERIFY2(boxes.Text.contains(kind == "damaged"   ? file
+                                     : kind == "blocked" ? configHome
+                                                         : registry),
+                 qPrintable(boxes.Text));
         QCOMPARE(boxes.Format, Qt::PlainText);
         QVERIFY(Control<QWidget>(form, "Panel3")->isVisible());
         // The format step is kept in memory for the rest of the run.

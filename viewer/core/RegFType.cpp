@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "FileDescriptor.h"
@@ -161,6 +162,13 @@ class RootStore {
                    "it closes. Give yourself the right to read and write it, or remove it, to store settings again.");
     }
     void CannotWrite(const std::string& reason) {
+        // The root files share their folder: what stops one stops them all,
+        // and is said once.
+        static std::set<std::string> reportedFolders;
+        if (!reportedFolders.insert(directory_).second) {
+            inMemory_ = true;
+            return;
+        }
         GoToMemory("The settings cannot be stored in " + path_ + ": " + reason +
                    ". The viewer keeps changes until it closes. Make the folder " + directory_ +
                    " writable, or free space on its disk, to store settings again.");
