@@ -298,6 +298,7 @@ class OpenTest : public QObject {
             auto* label = Control<QLabel>(form, "Progress");
             if (!label->text().contains("64")) return;
             progress = label->text();
+            esc.stop();  // once: a second Esc, after the translation, would close the form
             QTest::keyClick(&form, Qt::Key_Escape);
         });
         esc.start(50);

@@ -21,6 +21,7 @@
 
 #include "FileDescriptor.h"
 #include "RegFile.h"
+#include "RetryIo.h"
 
 namespace {
 
@@ -55,23 +56,10 @@ bool ReadAll(int fd, std::string& text) {
     text.clear();
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) return true;
-        if (got < 0 && errno != EINTR) return false;
-        if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
+        const ssize_t got = ReadRetrying(fd, buffer, sizeof buffer);
+        if (got <= 0) return got == 0;
+        text.append(buffer, static_cast<std::size_t>(got));
     }
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put == 0) errno = ENOSPC;
-        if (put <= 0) return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
 }
 
 // Which file a parsed copy came from: a rewrite (a new file renamed into
@@ -174,6 +162,11 @@ class RootStore {
                    " writable, or free space on its disk, to store settings again.");
     }
 
+    bool WriteSerialized(int fd) const {
+        const std::string text = file_.Serialize();
+        return WriteAllRetrying(fd, text.data(), text.size());
+    }
+
     // Takes the root's file lock, held until the descriptor is closed; in
     // memory from now on when it cannot be had.
     int Lock() {
@@ -202,8 +195,8 @@ class RootStore {
         const FileDescriptor fd(::mkstemp(temp.data()));
         if (fd.get() < 0) return false;
         struct stat info {};
-        const bool written = WriteAll(fd.get(), file_.Serialize()) && ::fsync(fd.get()) == 0 &&
-                             ::fstat(fd.get(), &info) == 0 && ::rename(temp.c_str(), path_.c_str()) == 0;
+        const bool written = WriteSerialized(fd.get()) && ::fsync(fd.get()) == 0 && ::fstat(fd.get(), &info) == 0 &&
+                             ::rename(temp.c_str(), path_.c_str()) == 0;
         if (!written) {
             const int error = errno;
             ::unlink(temp.c_str());
