@@ -1,10 +1,5 @@
 #include "Arc.h"
 
-#include "LineType.h"
-#include "Options.h"
-#include "Reader.h"
-#include "State.h"
-#include "Writer.h"
 
 #include <cmath>
 
@@ -18,29 +13,18 @@ constexpr double LargestChordAngle = 180;
 constexpr double FullTurn = 360;
 constexpr float CircleSweep = 360;
 
-// Beyond this a rounded and shifted coordinate could leave the output's 32 bits.
-constexpr float OutputLimit = 2.0e9f;
-
-// The writer formats a record before the next arc of the same command overwrites it.
-ArcRecord ArcOfAA;  // AA and AR
-ArcRecord ArcOfCI;
-
-float ParamAsFloat(int i) {
-    return static_cast<float>(ParamFloat(i));
-}
-
 // A vector in user units as plotter units (unchanged without user scaling).
-FloatPoint ToPlotter(FloatPoint v) {
-    if (Plotter.UserScaling != 1) return v;
-    return {v.x * Plotter.UserFactor.x, v.y * Plotter.UserFactor.y};
+FloatPoint ToPlotter(const PlotterState& plotter, FloatPoint v) {
+    if (plotter.UserScaling != 1) return v;
+    return {v.x * plotter.UserFactor.x, v.y * plotter.UserFactor.y};
 }
 
 // PenPosition in user units (plotter units without user scaling).
-FloatPoint UserPenPosition() {
-    const FloatPoint p = Plotter.PenPosition;
-    if (Plotter.UserScaling != 1) return p;
-    return {static_cast<float>((double(p.x) - Plotter.UserOffset.x) / Plotter.UserFactor.x),
-            static_cast<float>((double(p.y) - Plotter.UserOffset.y) / Plotter.UserFactor.y)};
+FloatPoint UserPenPosition(const PlotterState& plotter) {
+    const FloatPoint p = plotter.PenPosition;
+    if (plotter.UserScaling != 1) return p;
+    return {static_cast<float>((double(p.x) - plotter.UserOffset.x) / plotter.UserFactor.x),
+            static_cast<float>((double(p.y) - plotter.UserOffset.y) / plotter.UserFactor.y)};
 }
 
 // Rotates v (user units) chord by chord and plots each chord from PenPosition. The rotation
@@ -48,54 +32,49 @@ FloatPoint UserPenPosition() {
 // points are built by adding the steps, so the last chord ends where the drift has taken it.
 // Flattened (everything it calls is compiled into it): a circle is dozens of strokes, and the
 // calls from a chord down to its written record cost as much as the work itself.
-[[gnu::flatten]] void GenerateChords(FloatPoint v, const ChordPlan& plan, int pen) {
+[[gnu::flatten]] void GenerateChords(Drawing& d, LineTypeState& lt, FloatPoint v, const ChordPlan& plan, int pen) {
     const auto c = static_cast<float>(std::cos(plan.Step));
     const auto s = static_cast<float>(std::sin(plan.Step));
     for (int i = 0; i < plan.ChordCount; ++i) {
         const FloatPoint next{static_cast<float>(double(v.x) * c - double(v.y) * s),
                               static_cast<float>(double(v.x) * s + double(v.y) * c)};
-        const FloatPoint d = ToPlotter({next.x - v.x, next.y - v.y});
-        const FloatPoint at = Plotter.PenPosition;
-        PlotTo({at.x + d.x, at.y + d.y}, pen);
+        const FloatPoint step = ToPlotter(d.Plotter, {next.x - v.x, next.y - v.y});
+        const FloatPoint at = d.Plotter.PenPosition;
+        PlotTo(d, lt, {at.x + step.x, at.y + step.y}, pen);
         v = next;
     }
 }
 
-// `p` rounded and shifted for the output; false when it does not fit (or is not a number).
-bool OutputPoint(FloatPoint p, IntPoint& out) {
-    if (!(std::fabs(p.x) < OutputLimit && std::fabs(p.y) < OutputLimit)) return false;
-    out = {RoundCoord(p.x) + Plotter.OriginShift.x, RoundCoord(p.y) + Plotter.OriginShift.y};
-    return true;
-}
-
 // AA and AR after their centre has become d, the vector from the pen to the centre (user units).
-void DrawArc(FloatPoint d) {
-    const FloatPoint v{-d.x, -d.y};
+void DrawArc(Drawing& d, LineTypeState& lt, const CommandParams& params, bool arcOutput, FloatPoint toCentre) {
+    const FloatPoint v{-toCentre.x, -toCentre.y};
     if (v.x == 0 && v.y == 0) return;  // the centre is the current point
-    float sweep = ParamAsFloat(2);
+    float sweep = params.ParamAsFloat(2);
     if (std::fabs(sweep) > FullTurn) sweep = static_cast<float>(std::fmod(sweep, FullTurn));
     // A sweep beyond the float range reduces to no number at all: as good as no sweep.
     if (sweep == 0 || !std::isfinite(sweep)) return;
-    if (Options.ArcOutput) {
-        const FloatPoint toCentre = ToPlotter(d);
-        const FloatPoint at = Plotter.PenPosition;
-        ArcOfAA.StartVector = ToPlotter(v);
-        ArcOfAA.Sweep = sweep;
-        ArcOfAA.Centre = {at.x + toCentre.x, at.y + toCentre.y};
-        ComputeArcEnd(ArcOfAA);
-        EmitArc(ArcOfAA, Plotter.PenDown);
+    PlotterState& plotter = d.Plotter;
+    if (arcOutput) {
+        const FloatPoint centre = ToPlotter(plotter, toCentre);
+        const FloatPoint at = plotter.PenPosition;
+        ArcRecord arc;
+        arc.StartVector = ToPlotter(plotter, v);
+        arc.Sweep = sweep;
+        arc.Centre = {at.x + centre.x, at.y + centre.y};
+        ComputeArcEnd(arc);
+        EmitArc(d, lt, arc, plotter.PenDown);
     } else {
-        GenerateChords(v, MakeChordPlan(sweep, 3), Plotter.PenDown);
+        GenerateChords(d, lt, v, MakeChordPlan(sweep, params, 3), plotter.PenDown);
     }
-    Plotter.CarriageReturnPoint = Plotter.PenPosition;
+    plotter.CarriageReturnPoint = plotter.PenPosition;
 }
 
 }  // namespace
 
-ChordPlan MakeChordPlan(float sweep, int chordParam) {
+ChordPlan MakeChordPlan(float sweep, const CommandParams& params, int chordParam) {
     double a = DefaultChordAngle;
-    if (ParamCount() > chordParam) {
-        a = std::fabs(std::fmod(ParamFloat(chordParam), FullTurn));
+    if (params.ParamCount() > chordParam) {
+        a = std::fabs(std::fmod(params.ParamFloat(chordParam), FullTurn));
         if (a > LargestChordAngle) a = FullTurn - a;
         if (a < SmallestChordAngle) a = ChordAngleReplacement;
     }
@@ -124,52 +103,45 @@ void ComputeArcEnd(ArcRecord& arc) {
                static_cast<float>(std::sin(a1) * r + arc.Centre.y)};
 }
 
-void EmitArc(ArcRecord& arc, int pen) {
-    if (pen == 1 && Plotter.SelectedPen > 0 && OutputPoint(Plotter.PenPosition, arc.StartRounded) &&
-        OutputPoint(arc.End, arc.EndRounded) && OutputPoint(arc.Centre, arc.CentreRounded)) {
-        const IntPoint start = arc.StartRounded, end = arc.EndRounded;
-        if (start == arc.CentreRounded || end == arc.CentreRounded) {
-            // No radius left after rounding: a straight stroke says the same.
-            EmitSegment({start.x, start.y, end.x, end.y});
-        } else {
-            BeginOutputAt(start);
-            SelectOutputPen();
-            WriteRecord({RecordArc, 0, 0, 0, &arc});
-            Output.LastOutputPoint = end;
-        }
-    }
-    Plotter.PenPosition = arc.End;
-    ResetDashPhase();
+void EmitArc(Drawing& d, LineTypeState& lt, ArcRecord& arc, int pen) {
+    PlotterState& plotter = d.Plotter;
+    if (pen == 1 && plotter.SelectedPen > 0) d.Output.EmitArc(arc, plotter.PenPosition, plotter.SelectedPen);
+    plotter.PenPosition = arc.End;
+    ResetDashPhase(lt);
 }
 
-void HandleCI() {
-    if (ParamCount() < 1) return;
-    const float r = ParamAsFloat(0);
-    const FloatPoint centre = Plotter.PenPosition;
-    const FloatPoint radius = ToPlotter({r, 0});
-    // Moves to the start and back write nothing: the writer adds the move to the first chord.
-    PlotTo({centre.x + radius.x, centre.y + radius.y}, 0);
-    if (Options.ArcOutput) {
-        ArcOfCI.StartVector = radius;
-        ArcOfCI.Sweep = CircleSweep;
-        ArcOfCI.Centre = centre;
-        ArcOfCI.End = Plotter.PenPosition;
-        EmitArc(ArcOfCI, 1);
+void HandleCI(Drawing& d, LineTypeState& lt, const CommandParams& params, bool arcOutput) {
+    if (params.ParamCount() < 1) return;
+    PlotterState& plotter = d.Plotter;
+    const float r = params.ParamAsFloat(0);
+    const FloatPoint centre = plotter.PenPosition;
+    const FloatPoint radius = ToPlotter(plotter, {r, 0});
+    // The moves to the start and back write nothing and leave the line-type phase alone, so a
+    // dashed pattern runs on into the circle and out of it: the writer adds the move to the
+    // first chord.
+    plotter.PenPosition = {centre.x + radius.x, centre.y + radius.y};
+    if (arcOutput) {
+        ArcRecord arc;
+        arc.StartVector = radius;
+        arc.Sweep = CircleSweep;
+        arc.Centre = centre;
+        arc.End = plotter.PenPosition;
+        EmitArc(d, lt, arc, 1);
     } else {
         // Always drawn, whatever PenDown says.
-        GenerateChords({r, 0}, MakeChordPlan(CircleSweep, 1), 1);
+        GenerateChords(d, lt, {r, 0}, MakeChordPlan(CircleSweep, params, 1), 1);
     }
-    PlotTo(centre, 0);
+    plotter.PenPosition = centre;
 }
 
-void HandleAA() {
-    if (ParamCount() < 3) return;
-    const FloatPoint centre{ParamAsFloat(0), ParamAsFloat(1)};
-    const FloatPoint at = UserPenPosition();
-    DrawArc({centre.x - at.x, centre.y - at.y});
+void HandleAA(Drawing& d, LineTypeState& lt, const CommandParams& params, bool arcOutput) {
+    if (params.ParamCount() < 3) return;
+    const FloatPoint centre{params.ParamAsFloat(0), params.ParamAsFloat(1)};
+    const FloatPoint at = UserPenPosition(d.Plotter);
+    DrawArc(d, lt, params, arcOutput, {centre.x - at.x, centre.y - at.y});
 }
 
-void HandleAR() {
-    if (ParamCount() < 3) return;
-    DrawArc({ParamAsFloat(0), ParamAsFloat(1)});
+void HandleAR(Drawing& d, LineTypeState& lt, const CommandParams& params, bool arcOutput) {
+    if (params.ParamCount() < 3) return;
+    DrawArc(d, lt, params, arcOutput, {params.ParamAsFloat(0), params.ParamAsFloat(1)});
 }

@@ -3,20 +3,12 @@
 // the writer as one arc each.
 
 #include "Geometry.h"
+#include "LineType.h"
+#include "Params.h"
+#include "Plotter.h"
+#include "Writer.h"
 
 #include <cstdint>
-
-// One arc as the writer gets it under option F. The writer formats it before the next arc
-// overwrites the record.
-struct ArcRecord {
-    FloatPoint StartVector;  // centre to start, plotter units
-    float Sweep = 0;         // signed, degrees
-    FloatPoint Centre;
-    FloatPoint End;
-    IntPoint StartRounded;  // rounded and, under option S, shifted
-    IntPoint CentreRounded;
-    IntPoint EndRounded;
-};
 
 // How a sweep is cut into chords: count chords, each turning by Step radians (sign of the sweep).
 struct ChordPlan {
@@ -26,15 +18,16 @@ struct ChordPlan {
 
 // The chord-angle rule for `sweep` degrees; the chord angle is parameter `chordParam` when the
 // command has it, else 5 degrees.
-ChordPlan MakeChordPlan(float sweep, int chordParam);
+ChordPlan MakeChordPlan(float sweep, const CommandParams& params, int chordParam);
 
 // Fills the record's end from its start vector, sweep and centre (plotter space).
 void ComputeArcEnd(ArcRecord& arc);
 
 // Writes the arc (pen 1 with a pen selected) and moves PenPosition to its end; never clipped,
 // never dashed.
-void EmitArc(ArcRecord& arc, int pen);
+void EmitArc(Drawing& d, LineTypeState& lt, ArcRecord& arc, int pen);
 
-void HandleCI();
-void HandleAA();
-void HandleAR();
+// The handlers; `arcOutput` is option F.
+void HandleCI(Drawing& d, LineTypeState& lt, const CommandParams& params, bool arcOutput);
+void HandleAA(Drawing& d, LineTypeState& lt, const CommandParams& params, bool arcOutput);
+void HandleAR(Drawing& d, LineTypeState& lt, const CommandParams& params, bool arcOutput);

@@ -1,49 +1,46 @@
 #include "Label.h"
 
 #include "Font.h"
-#include "State.h"
-
-LabelState Labels;
 
 namespace {
 
 // (x, y) along and across the character, turned into the label direction.
-FloatPoint Turned(float x, float y) {
-    if (!Labels.LabelDirection) return {x, y};
-    return {x * Labels.DirectionCos - y * Labels.DirectionSin, x * Labels.DirectionSin + y * Labels.DirectionCos};
+FloatPoint Turned(const LabelState& labels, float x, float y) {
+    if (!labels.LabelDirection) return {x, y};
+    return {x * labels.DirectionCos - y * labels.DirectionSin, x * labels.DirectionSin + y * labels.DirectionCos};
 }
 
 // A glyph step in font units as a plotter offset: scaled, sheared along the character's own X
 // axis, then turned. SC never applies: labels are sized by SI or SR alone.
-FloatPoint GlyphOffset(int dx, int dy) {
-    float x = static_cast<float>(dx) * Labels.GlyphUnitX;
-    const float y = static_cast<float>(dy) * Labels.GlyphUnitY;
-    if (Labels.Slant) x = x + y * Labels.SlantTan;
-    return Turned(x, y);
+FloatPoint GlyphOffset(const LabelState& labels, int dx, int dy) {
+    float x = static_cast<float>(dx) * labels.GlyphUnitX;
+    const float y = static_cast<float>(dy) * labels.GlyphUnitY;
+    if (labels.Slant) x = x + y * labels.SlantTan;
+    return Turned(labels, x, y);
 }
 
-void ControlCharacter(int c) {
+void ControlCharacter(PlotterState& plotter, LabelState& labels, int c) {
     switch (c) {
         case 8:
-            MoveByCells(-1, 0);
+            MoveByCells(plotter, labels, -1, 0);
             break;  // BS
         case 9:
-            MoveByCells(-0.5f, 0);
+            MoveByCells(plotter, labels, -0.5f, 0);
             break;  // HT
         case 10:
-            MoveByCells(0, -1);
+            MoveByCells(plotter, labels, 0, -1);
             break;  // LF
         case 11:
-            MoveByCells(0, 1);
+            MoveByCells(plotter, labels, 0, 1);
             break;  // VT
         case 13:
-            CarriageReturn();
+            CarriageReturn(plotter);
             break;
         case 14:
-            Labels.AlternateSelected = true;
+            labels.AlternateSelected = true;
             break;  // SO
         case 15:
-            Labels.AlternateSelected = false;
+            labels.AlternateSelected = false;
             break;  // SI
         default:
             break;  // FF and the rest: nothing
@@ -52,22 +49,22 @@ void ControlCharacter(int c) {
 
 }  // namespace
 
-void LabelCharacter(int character) {
+void LabelCharacter(Drawing& d, LabelState& labels, int character) {
     // The reader has already compared the full byte with the terminator; the font knows only
     // 7-bit codes, so 0xC1 draws an A and 0x8D returns the carriage.
     const int c = character & 0x7F;
     if (c < kFontFirstCode)
-        ControlCharacter(c);
+        ControlCharacter(d.Plotter, labels, c);
     else
-        DrawGlyph(c);
+        DrawGlyph(d, labels, c);
 }
 
-void DrawGlyph(int code) {
-    const int set = Labels.AlternateSelected ? Labels.AlternateSet : Labels.StandardSet;
+void DrawGlyph(Drawing& d, const LabelState& labels, int code) {
+    const int set = labels.AlternateSelected ? labels.AlternateSet : labels.StandardSet;
     const Glyph glyph = FontGlyph(set, code);
     const GlyphSpacing spacing = SpacingOf(glyph);
-    const FloatPoint start = Plotter.PenPosition;
-    if (spacing == kSpacingOverstrike) MoveByCells(-1, 0);
+    const FloatPoint start = d.Plotter.PenPosition;
+    if (spacing == kSpacingOverstrike) MoveByCells(d.Plotter, labels, -1, 0);
     int pen = 0;
     GlyphReader reader(glyph);
     for (GlyphStep step = reader.Next(); step.Kind != GlyphStepKind::End; step = reader.Next()) {
@@ -76,23 +73,23 @@ void DrawGlyph(int code) {
         } else if (step.Kind == GlyphStepKind::PenUp) {
             pen = 0;
         } else {
-            const FloatPoint o = GlyphOffset(step.Dx, step.Dy);
-            PlotSegment({Plotter.PenPosition.x + o.x, Plotter.PenPosition.y + o.y}, pen);
+            const FloatPoint o = GlyphOffset(labels, step.Dx, step.Dy);
+            PlotSegment(d, {d.Plotter.PenPosition.x + o.x, d.Plotter.PenPosition.y + o.y}, pen);
         }
     }
-    Plotter.PenPosition = start;
-    if (spacing == kSpacingAdvance) MoveByCells(1, 0);
+    d.Plotter.PenPosition = start;
+    if (spacing == kSpacingAdvance) MoveByCells(d.Plotter, labels, 1, 0);
 }
 
-void MoveByCells(float spaces, float lines) {
-    const FloatPoint v = Turned(spaces * Labels.CellAdvance, lines * Labels.LineAdvance);
-    Plotter.PenPosition = {Plotter.PenPosition.x + v.x, Plotter.PenPosition.y + v.y};
+void MoveByCells(PlotterState& plotter, const LabelState& labels, float spaces, float lines) {
+    const FloatPoint v = Turned(labels, spaces * labels.CellAdvance, lines * labels.LineAdvance);
+    plotter.PenPosition = {plotter.PenPosition.x + v.x, plotter.PenPosition.y + v.y};
     if (lines != 0) {
-        const FloatPoint w = Turned(0, lines * Labels.LineAdvance);
-        Plotter.CarriageReturnPoint = {Plotter.CarriageReturnPoint.x + w.x, Plotter.CarriageReturnPoint.y + w.y};
+        const FloatPoint w = Turned(labels, 0, lines * labels.LineAdvance);
+        plotter.CarriageReturnPoint = {plotter.CarriageReturnPoint.x + w.x, plotter.CarriageReturnPoint.y + w.y};
     }
 }
 
-void CarriageReturn() {
-    Plotter.PenPosition = Plotter.CarriageReturnPoint;
+void CarriageReturn(PlotterState& plotter) {
+    plotter.PenPosition = plotter.CarriageReturnPoint;
 }

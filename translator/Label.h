@@ -7,6 +7,7 @@
 // leaves PenDown and the line-type phase as they were.
 
 #include "Geometry.h"
+#include "Plotter.h"
 
 #include <cstdint>
 
@@ -36,38 +37,15 @@ struct LabelState {
     FloatPoint RelativeDirection;  // DR run and rise, each / 100, for IP to recompute
 };
 
-// The one label state of the run.
-extern LabelState Labels;
-
 // Called by the reader with every character of LB text, the terminator included.
-void LabelCharacter(int character);
+void LabelCharacter(Drawing& d, LabelState& labels, int character);
 
 // Draws the printable code (32..127) of the selected set at the pen, per its spacing flag.
-void DrawGlyph(int code);
+void DrawGlyph(Drawing& d, const LabelState& labels, int code);
 
 // Moves the pen by cells along the label direction and lines across it; a line part also moves
 // the carriage return point. Nothing is written.
-void MoveByCells(float spaces, float lines);
+void MoveByCells(PlotterState& plotter, const LabelState& labels, float spaces, float lines);
 
 // Back to the start of the current label line (CR).
-void CarriageReturn();
-
-void HandleSI();
-void HandleSR();
-void HandleDI();
-void HandleDR();
-void HandleES();
-void HandleCS();
-void HandleCA();
-void HandleSS();
-void HandleSA();
-void HandleCP();
-void HandleSL();
-
-// Hook of DF (and so IN): character sets, size, extra space, slant and direction back to their
-// defaults. (The label terminator is reset by the reader's own hook.)
-void ResetLabelState();
-
-// Hook of IP, called after P1 and P2 changed: recomputes the relative character size, then the
-// relative direction, each only when its relative mode is in force.
-void RecomputeLabelAfterIP();
+void CarriageReturn(PlotterState& plotter);

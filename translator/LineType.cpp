@@ -1,7 +1,5 @@
 #include "LineType.h"
 
-#include "Reader.h"
-#include "State.h"
 
 #include <cfloat>
 #include <cmath>
@@ -44,18 +42,25 @@ bool InsideDashBox(FloatPoint p) {
     return std::fabs(p.x) <= DashBox && std::fabs(p.y) <= DashBox;
 }
 
-const LineTypeElement* Pattern() {
-    return LineTypeTable[LineTypes.LineType];
+// Where the box's entry and exit of a line may stand after rounding to floats. A line from far
+// beyond the float's precision can give a crossing that is nowhere near the box; cutting that
+// into pieces would never end, since the pieces would be too small to move the pen on.
+bool NearDashBox(FloatPoint p) {
+    return std::fabs(p.x) <= 2 * DashBox && std::fabs(p.y) <= 2 * DashBox;
+}
+
+const LineTypeElement* Pattern(const LineTypeState& lt) {
+    return LineTypeTable[lt.LineType];
 }
 
 // Moves DashPhase on by `distance`, as drawing that far with pattern length L would.
-void AdvancePhase(double distance, float L) {
+void AdvancePhase(LineTypeState& lt, double distance, float L) {
     // No way to go: the phase stays where it is. Recounting it would step past a dot that stands
     // at the start of the pattern, and a line starting on the paper would lose its first dot.
     if (distance == 0) return;
-    const LineTypeElement* pattern = Pattern();
-    double position = LineTypes.DashPhase.Used;
-    for (int i = 0; i < LineTypes.DashPhase.Index; ++i) position += double(L) * pattern[i].Fraction;
+    const LineTypeElement* pattern = Pattern(lt);
+    double position = lt.DashPhase.Used;
+    for (int i = 0; i < lt.DashPhase.Index; ++i) position += double(L) * pattern[i].Fraction;
     position = std::fmod(position + distance, double(L));
     int index = 0;
     for (; pattern[index].Kind != ElementEnd; ++index) {
@@ -67,21 +72,23 @@ void AdvancePhase(double distance, float L) {
         index = 0;
         position = 0;
     }
-    LineTypes.DashPhase = {static_cast<std::uint8_t>(index), static_cast<float>(position)};
+    lt.DashPhase = {static_cast<std::uint8_t>(index), static_cast<float>(position)};
 }
 
 // Cuts the line from PenPosition to `target` (dist long) into pieces of the pattern of length
 // L, going on from DashPhase; each piece goes to PlotSegment as soon as it is known. Flattened
 // like GenerateChords: the pieces of dashed lines are a good part of a plot's strokes.
-[[gnu::flatten]] void RunPattern(FloatPoint target, float dist, float L) {
-    const FloatPoint from = Plotter.PenPosition;
+[[gnu::flatten]] void RunPattern(Drawing& d, LineTypeState& lt, FloatPoint target, float dist, float L) {
+    const FloatPoint from = d.Plotter.PenPosition;
     FloatPoint u{target.x - from.x, target.y - from.y};
     if (dist > 0) {
         u = {static_cast<float>(double(u.x) * L / dist), static_cast<float>(double(u.y) * L / dist)};
     }
-    const LineTypeElement* pattern = Pattern();
-    DashPhaseState& phase = LineTypes.DashPhase;
-    for (;;) {
+    const LineTypeElement* pattern = Pattern(lt);
+    DashPhaseState& phase = lt.DashPhase;
+    // One line of tiny patterns across the paper is hundreds of thousands of pieces.
+    for (unsigned pieces = 1;; ++pieces) {
+        if (pieces % 4096 == 0) d.Stop.Poll();
         const LineTypeElement& e = pattern[phase.Index];
         if (e.Kind == ElementEnd) {
             phase.Index = 0;
@@ -91,7 +98,7 @@ void AdvancePhase(double distance, float L) {
         const float rest = len - phase.Used;
         if (rest > dist) {
             // The line ends inside this element; the next pen-down line goes on with it.
-            PlotSegment(target, e.Kind);
+            PlotSegment(d, target, e.Kind);
             phase.Used = phase.Used + dist;
             return;
         }
@@ -99,8 +106,8 @@ void AdvancePhase(double distance, float L) {
         if (phase.Used > 0) {
             step = {static_cast<float>(double(step.x) * rest / len), static_cast<float>(double(step.y) * rest / len)};
         }
-        const FloatPoint at = Plotter.PenPosition;
-        PlotSegment({at.x + step.x, at.y + step.y}, e.Kind);
+        const FloatPoint at = d.Plotter.PenPosition;
+        PlotSegment(d, {at.x + step.x, at.y + step.y}, e.Kind);
         dist = dist - rest;
         phase.Used = 0;
         ++phase.Index;
@@ -108,46 +115,47 @@ void AdvancePhase(double distance, float L) {
 }
 
 // Type 0: a dot at each end point and nothing between them.
-void DotTo(FloatPoint target) {
-    PlotSegment(Plotter.PenPosition, 1);
-    PlotSegment(target, 0);
-    PlotSegment(target, 1);
+void DotTo(Drawing& d, FloatPoint target) {
+    PlotSegment(d, d.Plotter.PenPosition, 1);
+    PlotSegment(d, target, 0);
+    PlotSegment(d, target, 1);
 }
 
 // A line reaching beyond the box: only its part inside is cut into pieces; the parts outside
 // move the pen and the pattern on without a piece each.
-void DashThroughBox(FloatPoint target, double dist, float L) {
-    const FloatPoint from = Plotter.PenPosition;
+void DashThroughBox(Drawing& d, LineTypeState& lt, FloatPoint target, double dist, float L) {
+    const FloatPoint from = d.Plotter.PenPosition;
     double t0 = 0, t1 = 0;
-    if (!SpanInSquare(from.x, from.y, target.x, target.y, DashBox, t0, t1)) {
-        AdvancePhase(dist, L);
-        PlotSegment(target, 0);
+    const bool crosses = SpanInSquare(from.x, from.y, target.x, target.y, DashBox, t0, t1);
+    const FloatPoint entry = !crosses || t0 <= 0 ? from : Along(from, target, t0);
+    const FloatPoint exit = !crosses || t1 >= 1 ? target : Along(from, target, t1);
+    if (!crosses || !NearDashBox(entry) || !NearDashBox(exit)) {
+        AdvancePhase(lt, dist, L);
+        PlotSegment(d, target, 0);
         return;
     }
-    const FloatPoint entry = t0 <= 0 ? from : Along(from, target, t0);
-    const FloatPoint exit = t1 >= 1 ? target : Along(from, target, t1);
-    AdvancePhase(dist * t0, L);
-    PlotSegment(entry, 0);
-    RunPattern(exit, static_cast<float>(Distance(entry, exit)), L);
-    AdvancePhase(dist * (1 - t1), L);
-    PlotSegment(target, 0);
+    AdvancePhase(lt, dist * t0, L);
+    PlotSegment(d, entry, 0);
+    RunPattern(d, lt, exit, static_cast<float>(Distance(entry, exit)), L);
+    AdvancePhase(lt, dist * (1 - t1), L);
+    PlotSegment(d, target, 0);
 }
 
-void DashTo(FloatPoint target) {
-    if (LineTypes.LineType == 0) {
-        DotTo(target);
+void DashTo(Drawing& d, LineTypeState& lt, FloatPoint target) {
+    if (lt.LineType == 0) {
+        DotTo(d, target);
         return;
     }
-    const double exactDist = Distance(Plotter.PenPosition, target);
+    const double exactDist = Distance(d.Plotter.PenPosition, target);
     if (!std::isfinite(exactDist)) {
-        PlotSegment(target, 1);  // an end at infinity: nothing of it can be drawn
+        PlotSegment(d, target, 1);  // an end at infinity: nothing of it can be drawn
         return;
     }
     const auto dist = static_cast<float>(exactDist);
-    float L = LineTypes.PatternLength;
-    if (LineTypes.LineType >= FirstAdaptiveType) {
+    float L = lt.PatternLength;
+    if (lt.LineType >= FirstAdaptiveType) {
         if (dist < MinAdaptiveLine) {
-            PlotSegment(target, 1);
+            PlotSegment(d, target, 1);
             return;
         }
         // The line holds exactly k whole patterns. A length beyond the float range is taken from
@@ -157,19 +165,19 @@ void DashTo(FloatPoint target) {
         const double k = std::ceil(std::fabs(length / L));
         L = static_cast<float>(length / k);
     }
-    if (InsideDashBox(Plotter.PenPosition) && InsideDashBox(target))
-        RunPattern(target, dist, L);
+    if (InsideDashBox(d.Plotter.PenPosition) && InsideDashBox(target))
+        RunPattern(d, lt, target, dist, L);
     else
-        DashThroughBox(target, exactDist, L);
+        DashThroughBox(d, lt, target, exactDist, L);
 }
 
-void RecomputePatternLength() {
-    const double length = std::fabs(double(LineTypes.PatternPercent) * Distance(Plotter.P1, Plotter.P2) * 0.01);
+void RecomputePatternLength(LineTypeState& lt, const PlotterState& plotter) {
+    const double length = std::fabs(double(lt.PatternPercent) * Distance(plotter.P1, plotter.P2) * 0.01);
     float pattern = static_cast<float>(std::fmin(length, double(FLT_MAX)));
     // P1 and P2 at infinity (IP of numbers beyond the float range) give no usable length.
     if (!(pattern >= MinPatternLength)) pattern = MinPatternLength;
-    LineTypes.PatternLength = pattern;
-    ResetDashPhase();
+    lt.PatternLength = pattern;
+    ResetDashPhase(lt);
 }
 
 }  // namespace
@@ -190,43 +198,37 @@ const LineTypeElement LineTypeTable[LineTypeCount][MaxPatternElements] = {
     {D(0.25f), U(0.1f), D(0.1f), U(0.1f), D(0.1f), U(0.1f), D(0.25f), End},
 };
 
-LineTypeState LineTypes;
-
-void PlotTo(FloatPoint point, int pen) {
-    if (LineTypes.LineTypeActive && pen == 1) {
-        DashTo(point);
+void PlotTo(Drawing& d, LineTypeState& lt, FloatPoint point, int pen) {
+    if (lt.LineTypeActive && pen == 1) {
+        DashTo(d, lt, point);
         return;
     }
-    PlotSegment(point, pen);
-    ResetDashPhase();
+    PlotSegment(d, point, pen);
+    ResetDashPhase(lt);
 }
 
-void HandleLT() {
-    if (ParamCount() == 0) {
-        ResetLineType();
+void HandleLT(LineTypeState& lt, const PlotterState& plotter, const CommandParams& params) {
+    if (params.ParamCount() == 0) {
+        ResetLineType(lt, plotter);
         return;
     }
-    const std::int32_t type = ParamLong(0);
+    const std::int32_t type = params.ParamLong(0);
     if (type < -6 || type > 6) return;
-    const bool withLength = ParamCount() >= 2;
-    const double percent = withLength ? ParamFloat(1) : 0;
+    const bool withLength = params.ParamCount() >= 2;
+    const double percent = withLength ? params.ParamFloat(1) : 0;
     if (percent < 0 || percent > 100) return;
-    LineTypes.LineTypeActive = true;
-    LineTypes.LineType = static_cast<std::uint8_t>(type >= 0 ? type : 6 - type);
-    if (withLength) LineTypes.PatternPercent = static_cast<float>(percent);
-    RecomputePatternLength();
+    lt.LineTypeActive = true;
+    lt.LineType = static_cast<std::uint8_t>(type >= 0 ? type : 6 - type);
+    if (withLength) lt.PatternPercent = static_cast<float>(percent);
+    RecomputePatternLength(lt, plotter);
 }
 
-void ResetLineType() {
-    LineTypes.LineTypeActive = false;
-    LineTypes.PatternPercent = DefaultPatternPercent;
-    RecomputePatternLength();
+void ResetLineType(LineTypeState& lt, const PlotterState& plotter) {
+    lt.LineTypeActive = false;
+    lt.PatternPercent = DefaultPatternPercent;
+    RecomputePatternLength(lt, plotter);
 }
 
-void RecomputePatternAfterIP() {
-    if (LineTypes.LineTypeActive) RecomputePatternLength();
-}
-
-void ResetDashPhase() {
-    LineTypes.DashPhase = {};
+void RecomputePatternAfterIP(LineTypeState& lt, const PlotterState& plotter) {
+    if (lt.LineTypeActive) RecomputePatternLength(lt, plotter);
 }

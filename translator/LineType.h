@@ -3,6 +3,8 @@
 // reach PlotSegment, so that dashed lines come out as plain pen-up and pen-down moves.
 
 #include "Geometry.h"
+#include "Params.h"
+#include "Plotter.h"
 
 #include <cstdint>
 
@@ -39,21 +41,20 @@ struct LineTypeState {
     DashPhaseState DashPhase;
 };
 
-// The one line-type state of the run.
-extern LineTypeState LineTypes;
-
 // Every pen movement of PA, PR, PU, PD and of circles and arcs goes through here, so that the
 // active line type applies to it. pen: 0 up, 1 down. A pen-up or solid plot restarts the pattern.
-void PlotTo(FloatPoint point, int pen);
+void PlotTo(Drawing& d, LineTypeState& lt, FloatPoint point, int pen);
 
-void HandleLT();
+void HandleLT(LineTypeState& lt, const PlotterState& plotter, const CommandParams& params);
 
 // Hook of DF (and so IN): line type off, pattern length back to its default.
-void ResetLineType();
+void ResetLineType(LineTypeState& lt, const PlotterState& plotter);
 
 // Hook of IP, called after P1 and P2 changed: recomputes the pattern length when a line type
 // is active.
-void RecomputePatternAfterIP();
+void RecomputePatternAfterIP(LineTypeState& lt, const PlotterState& plotter);
 
 // The pattern starts again at its first element (also after every native arc).
-void ResetDashPhase();
+inline void ResetDashPhase(LineTypeState& lt) {
+    lt.DashPhase = {};
+}

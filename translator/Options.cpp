@@ -2,8 +2,6 @@
 
 #include <cctype>
 
-TranslatorOptions Options;
-
 const char* const UsageText =
     "Usage: plovex [-options] INPUT OUTPUT\n"
     "  Translates the full HPGL file INPUT into the simple HPGL file OUTPUT.\n"

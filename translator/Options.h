@@ -7,11 +7,8 @@ struct TranslatorOptions {
     int PaperSize = 0;                 // row of PaperTable: 0 = A0 ... 4 = A4
     bool CompactOutput = false;        // C: the writer's compact form
     bool ArcOutput = false;            // F: arcs written as arcs, not chords
-    bool ShiftOutput = false;          // S: output moved by the paper's origin shift
+    bool ShiftOutput = false;          // S: origin at the paper's lower-left corner
 };
-
-// Filled once by ParseOptions at the start of the run, read-only afterwards.
-extern TranslatorOptions Options;
 
 // Reads the arguments (argv[1] .. argv[argc - 1]) into `result`. Returns false when the command
 // line is invalid: a bad option character, fewer or more than two paths.

@@ -2,6 +2,9 @@
 // The HPGL reader: a character-driven machine that splits the input into mnemonics and their
 // parameters or text, and dispatches each command to its handler.
 
+#include "Context.h"
+#include "Input.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -20,23 +23,10 @@ enum class ReaderState : std::uint8_t {
     Finished,      // the input has ended
 };
 
-constexpr std::size_t MaxParams = 4;
 constexpr std::size_t TextBufferSize = 150;
-constexpr std::size_t MaxFractionDigits = 10;
 constexpr std::size_t MaxExactDigits = 18;  // integer digits whose value fits in 63 bits
-constexpr unsigned char ETX = 3;
 
-// One numeric parameter as read. The integer part keeps the full decimal value of its digits, so
-// a number wider than 32 bits neither wraps nor loses its size: ParamFloat sees the true value and
-// ParamLong saturates to the 32-bit range (an out-of-range pen or line type is then ignored).
-struct Param {
-    bool Negative = false;
-    double IntegerPart = 0;
-    std::uint8_t FractionLength = 0;
-    char FractionDigits[MaxFractionDigits] = {};
-};
-
-using CommandHandler = void (*)();
+using CommandHandler = void (*)(Context&);
 
 // A row of the command table. ParamRule 0..4: at most that many numbers; -1 label text up to
 // the terminator; -2 buffered text up to the terminator; -3 exactly one character.
@@ -54,41 +44,43 @@ constexpr std::int8_t RuleSingleChar = -3;
 // Searched from the top; the last row (empty mnemonic) catches any other mnemonic.
 extern const CommandRow CommandTable[];
 
-struct ReaderVars {
+// The machine of one run: reads the input through the cursor and executes each command on the
+// context.
+class HpglReader {
+  public:
+    HpglReader(Context& context, InputCursor& input, StopRequest stop);
+
+    // Runs the machine from Idle until the input ends.
+    void RunReader();
+
+  private:
+    void Idle(int c);
+    void Mnemonic(int c);
+    void ParamStart(int c);
+    double IntegerDigitsValue();
+    void NumberEnd(int c);
+    int NextCharacter();
+    void KeepLongDigit(std::uint16_t& count, std::uint64_t value, unsigned digit);
+    int IntegerDigits(int c);
+    void IntegerPart(int c);
+    void FractionPart(int c);
+    void Escape(int c);
+    void LabelText(int c);
+    void BufferText(int c);
+    void SingleChar(int c);
+    void Execute(int c);
+    void Step(int c);
+
+    Context& c_;
+    InputCursor& in_;
+    StopRequest stop_;
     ReaderState State = ReaderState::Idle;
     std::int16_t Current = 0;       // byte 0..255 from ReadChar, or EndOfInput
     bool Reuse = false;             // the next step sees Current again
     std::uint16_t Count = 0;        // letters, digits, text characters or escape progress
     std::uint64_t DigitsValue = 0;  // the integer digits' value, while at most MaxExactDigits
-    char MnemonicBuffer[3] = {};
     char EscapeLetter = 0;
-    Param Params[MaxParams] = {};
-    std::uint8_t ParamCount = 0;
-    char TextBuffer[TextBufferSize + 1] = {};
-    unsigned char LabelTerminator = ETX;  // ends LB and BL text
-    std::uint8_t ExecCounter = 0;         // executions since the last progress refresh
-    const CommandRow* Row = nullptr;      // the command being read
+    char TextBuffer[TextBufferSize + 1] = {};  // long integer digits; BL text
+    std::uint8_t ExecCounter = 0;              // executions since the last progress refresh
+    const CommandRow* Row = nullptr;           // the command being read
 };
-
-// The one reader of the run.
-extern ReaderVars Reader;
-
-// Back to the state of a fresh run.
-void ResetReader();
-
-// Runs the machine from Idle until the input ends.
-void RunReader();
-
-// What a handler may read while it runs.
-int ParamCount();
-std::int32_t ParamLong(int i);  // integer part, sign applied, fraction dropped; saturates
-double ParamFloat(int i);       // value with its fraction added digit by digit
-const char* CurrentMnemonic();  // the two upper-case letters
-
-// Sets the label terminator back to ETX (part of DF).
-void ResetLabelTerminator();
-
-// Handlers of this unit.
-void HandleDT();       // sets the label terminator from the character after DT
-void HandleNothing();  // LB (its text went to LabelCharacter), BL and SM
-void HandleUnknown();  // reports a mnemonic that is not in the table

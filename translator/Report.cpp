@@ -1,12 +1,10 @@
 #include "Report.h"
 
-#include "Frame.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-
-ReportLists Reports;
 
 const char KnownMnemonics[92][3] = {
     "AA", "AF", "AH", "AP", "AR", "AS", "BF", "BL", "CA", "CC", "CI", "CM", "CP", "CS", "CT", "CV", "DC", "DF", "DI",
@@ -24,23 +22,32 @@ const char PresetMnemonics[] =
 
 static_assert(sizeof PresetMnemonics - 1 == 93, "31 preset entries, each with its blank");
 
-// One diagnostic line; the console line is cleared first so the progress text does not mix in.
-__attribute__((format(printf, 1, 2))) void PrintLine(const char* format, ...) {
-    ClearConsoleLine();
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(MessageStream(), format, args);
-    va_end(args);
-}
-
 bool IsKnownMnemonic(const char* mnemonic) {
     for (const auto& known : KnownMnemonics)
         if (known[0] == mnemonic[0] && known[1] == mnemonic[1]) return true;
     return false;
 }
 
-void ReportMnemonicOnce(const char* mnemonic) {
-    char* list = Reports.ReportedMnemonics;
+}  // namespace
+
+Reports::Reports(DiagnosticSink& sink, const InputCursor& input) : sink_(sink), input_(input) {
+    std::memcpy(lists_.ReportedMnemonics, PresetMnemonics, sizeof PresetMnemonics);
+    lists_.ReportedEscapes[0] = '\0';
+}
+
+// One diagnostic line; the console line is cleared first so the progress text does not mix in.
+void Reports::PrintLine(const char* format, ...) {
+    ClearConsoleLine();
+    char line[160];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (n > 0) sink_.Message({line, static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n) : sizeof line - 1});
+}
+
+void Reports::ReportMnemonicOnce(const char* mnemonic) {
+    char* list = lists_.ReportedMnemonics;
     if (std::strstr(list, mnemonic) != nullptr) return;
     PrintLine(
         "Instruction %s ignored: %s.\n", mnemonic,
@@ -53,8 +60,8 @@ void ReportMnemonicOnce(const char* mnemonic) {
     list[length + 3] = '\0';
 }
 
-void ReportEscapeOnce(char character) {
-    char* list = Reports.ReportedEscapes;
+void Reports::ReportEscapeOnce(char character) {
+    char* list = lists_.ReportedEscapes;
     const std::size_t length = std::strlen(list);
     if (std::memchr(list, character, length) != nullptr) return;
     PrintLine("Escape sequence ESC %02Xh ignored.\n", static_cast<unsigned char>(character));
@@ -63,14 +70,7 @@ void ReportEscapeOnce(char character) {
     list[length + 1] = '\0';
 }
 
-}  // namespace
-
-void ResetReports() {
-    std::memcpy(Reports.ReportedMnemonics, PresetMnemonics, sizeof PresetMnemonics);
-    Reports.ReportedEscapes[0] = '\0';
-}
-
-void Report(int kind, const char* text) {
+void Reports::Report(int kind, const char* text) {
     switch (kind) {
         case ReportMnemonic:
             ReportMnemonicOnce(text);
@@ -89,4 +89,23 @@ void Report(int kind, const char* text) {
             Fatal(ExitBadReportKind, kind);
     }
     ShowProgress();
+}
+
+// Outside the known input size (a pipe, an empty file, a position past the end) the figure is 100;
+// inside it the floor of the share, which then always fits the 16-bit value shown.
+void Reports::ShowProgress() {
+    const long long position = input_.Position(), size = input_.Size();
+    const short percentage =
+        position >= size || size <= 0
+            ? 100
+            : static_cast<short>(std::floor(static_cast<double>(position) * 100.0 / static_cast<double>(size)));
+    if (percentage <= lastPercentage_) return;
+    lastPercentage_ = percentage;
+    char line[32];
+    const int n = std::snprintf(line, sizeof line, "\rRead %d%%", percentage);
+    sink_.Console({line, static_cast<std::size_t>(n)});
+}
+
+void Reports::ClearConsoleLine() {
+    sink_.Console("\r\033[K");
 }

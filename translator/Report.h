@@ -1,6 +1,9 @@
 #pragma once
 // Diagnostic lines about input the translator ignores.
 
+#include "Input.h"
+#include "Streams.h"
+
 #include <cstddef>
 
 enum ReportKind : int {
@@ -20,14 +23,34 @@ struct ReportLists {
     char ReportedEscapes[ReportedEscapesSize + 1];
 };
 
-extern ReportLists Reports;
-
 // The HPGL language's mnemonics; only used to word the report of an unrecognised one.
 extern const char KnownMnemonics[92][3];
 
-// Back to the lists of a fresh run.
-void ResetReports();
+// The run's diagnostics: the report lines on the message channel and the progress line on the
+// console line.
+class Reports {
+  public:
+    Reports(DiagnosticSink& sink, const InputCursor& input);
+    Reports(const Reports&) = delete;
+    Reports& operator=(const Reports&) = delete;
 
-// Prints one diagnostic line of `kind` (or nothing, for something already reported), then
-// refreshes the progress line. A full list ends the run (exit 10 or 11) after the line.
-void Report(int kind, const char* text);
+    // Prints one diagnostic line of `kind` (or nothing, for something already reported), then
+    // refreshes the progress line. A full list ends the run (exit 10 or 11) after the line.
+    void Report(int kind, const char* text);
+
+    // Shows the percentage of input read on the console line when it has grown.
+    void ShowProgress();
+
+    // Returns to the start of the console line and clears it, so a message does not mix with it.
+    void ClearConsoleLine();
+
+  private:
+    __attribute__((format(printf, 2, 3))) void PrintLine(const char* format, ...);
+    void ReportMnemonicOnce(const char* mnemonic);
+    void ReportEscapeOnce(char character);
+
+    DiagnosticSink& sink_;
+    const InputCursor& input_;
+    ReportLists lists_;
+    short lastPercentage_ = -1;
+};

@@ -1,13 +1,24 @@
 #pragma once
-// Clipping and the simple-HPGL writer: where every drawing of the translator becomes text.
+// The simple-HPGL writer: formats output records as text and buffers the text for the byte sink.
+// It only formats: what to write, and when, is the output stage's decision.
 
+#include "Failure.h"
 #include "Geometry.h"
+#include "Streams.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
-struct ArcRecord;  // Arc.h
+// One arc as the writer gets it under option F; the writer formats it at once.
+struct ArcRecord {
+    FloatPoint StartVector;  // centre to start, plotter units
+    float Sweep = 0;         // signed, degrees
+    FloatPoint Centre;
+    FloatPoint End;
+    IntPoint StartRounded;  // rounded and, under option S, shifted
+    IntPoint CentreRounded;
+    IntPoint EndRounded;
+};
 
 enum RecordKind : std::int16_t {
     RecordInit = 0,
@@ -27,14 +38,6 @@ struct OutputRecord {
     const ArcRecord* Arc = nullptr;  // Arc: rounded centre and end, sweep
 };
 
-// What the output has seen so far.
-struct OutputState {
-    bool PageOpen = false;           // a page's IN is written and its trailer is due
-    bool OutputStarted = false;      // at least one page was begun in this run
-    IntPoint LastOutputPoint;        // where the output's pen stands
-    std::int8_t LastOutputPen = -1;  // pen last written on this page; -1 after its IN
-};
-
 // How records are formatted.
 struct WriterState {
     bool CompactOutput = false;
@@ -43,42 +46,8 @@ struct WriterState {
     IntPoint CompactLastPoint;     // relative draws are measured from here
 };
 
-extern OutputState Output;
-extern WriterState Writer;
-
-// floor(t) for |t| below 2^63: the truncation, less one for a negative fraction. It runs for
-// nearly every coordinate written, and the correction is taken without a branch because signs
-// come mixed.
-inline std::int64_t Floor(double t) {
-    const auto truncated = static_cast<std::int64_t>(t);
-    return truncated - static_cast<std::int64_t>(static_cast<double>(truncated) > t);
-}
-
-// floor(v + 0.5) as a whole number; false when |v + 0.5| reaches 2^52 (or is infinite, or not
-// a number), where every double is whole already.
-inline bool RoundedWhole(double v, std::int64_t& whole) {
-    const double t = v + 0.5;
-    if (!(std::fabs(t) < 4503599627370496.0)) return false;
-    whole = Floor(t);
-    return true;
-}
-
-// floor(v + 0.5): halves go up (10.5 -> 11, -10.5 -> -10). Values outside the 32-bit range
-// saturate (NaN gives 0); PlotSegment cuts strokes first so that it never relies on that.
-std::int32_t RoundCoord(float v);
-
-// Cuts the segment to the inclusive window, in place. False when nothing of it lies inside.
-bool ClipSegment(IntSegment& segment, const ClipRect& window);
-
-// Writes the records a clipped stroke needs: a new page, a pen-up move, a pen change, the draw.
-void EmitSegment(const IntSegment& segment);
-
-// The shared start of a stroke or an arc at `start`: opens a page when none is open and moves
-// the output pen there when it stands elsewhere. Returns true when a move was written.
-bool BeginOutputAt(IntPoint start);
-
-// Writes a pen change when the output's pen is not the selected pen.
-void SelectOutputPen();
+// The normal (";"-terminated) or the compact form, at the start of its output.
+WriterState MakeWriterState(bool compact);
 
 // Longest record text: an arc with two 11-character numbers and a sweep of up to 3.4e38.
 constexpr std::size_t RecordTextSize = 96;
@@ -86,19 +55,44 @@ constexpr std::size_t RecordTextSize = 96;
 // The text of one record (no terminating zero) into `text`, which has room for RecordTextSize
 // bytes; returns its length. Updates the compact form's running point. An unknown kind ends the
 // run (exit 252).
-std::size_t FormatRecord(const OutputRecord& record, char* text);
+std::size_t FormatRecord(WriterState& w, const OutputRecord& record, char* text);
 
-// Formats one record and writes its text.
-void WriteRecord(const OutputRecord& record);
+constexpr std::size_t OutputBlockSize = 16384;
 
-// Sets the form (normal or compact); once at the start of the run.
-void SetWriterMode(bool compact);
+// Records formatted straight into a 16384-byte block, which goes to the sink when full: no byte
+// is copied twice. A sink that fails ends the run with exit 9 (1 when Ctrl-C cut the write).
+class Writer {
+  public:
+    Writer(ByteSink& sink, StopRequest stop, bool compact);
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
 
-// No page open, no output begun.
-void ResetOutput();
+    void SetWriterMode(bool compact);
 
-// Closes the open page with its trailer (PG, AF, NR and the end of input).
-void EndPage();
+    // Formats one record and writes its text.
+    void WriteRecord(const OutputRecord& record) {
+        used_ += FormatRecord(state_, record, Reserve(RecordTextSize));
+    }
 
-// The end record after the last page (writes no text).
-void EndOutput();
+    // Writes text unchanged.
+    void WriteText(const char* text, std::size_t length);
+
+    // Hands the collected text to the sink.
+    void Flush();
+
+    // After a failure: what was written so far still goes to the sink, errors no longer matter.
+    void FlushQuietly();
+
+  private:
+    // Room for `length` (at most the block) bytes at the end of the block.
+    char* Reserve(std::size_t length) {
+        if (length > OutputBlockSize - used_) Flush();
+        return block_ + used_;
+    }
+
+    ByteSink& sink_;
+    StopRequest stop_;
+    WriterState state_;
+    std::size_t used_ = 0;
+    char block_[OutputBlockSize];
+};

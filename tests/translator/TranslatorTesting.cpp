@@ -1,6 +1,7 @@
 #include "TranslatorTesting.h"
 
-#include "Frame.h"
+#include "Program.h"
+#include "Translate.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -52,15 +53,35 @@ int RunInProcess(const std::vector<std::string>& args, std::string& messages) {
 }
 
 Translation Translate(const std::string& input, const std::vector<std::string>& options) {
-    ScratchDir dir;
-    std::vector<std::string> args = options;
-    args.push_back(dir.Write("in.hpgl", input).string());
-    args.push_back(dir.Path("out.hpgl").string());
+    std::vector<const char*> argv{"plovex"};
+    for (const auto& o : options) argv.push_back(o.c_str());
+    argv.push_back("in");
+    argv.push_back("out");
+    TranslatorOptions parsed;
+    if (!ParseOptions(static_cast<int>(argv.size()), argv.data(), parsed)) throw std::invalid_argument("bad options");
+    MemorySource source(input);
+    StringSink sink;
+    StringDiagnostics diagnostics;
     Translation t;
-    t.code = RunInProcess(args, t.messages);
-    t.outputExists = std::filesystem::exists(dir.Path("out.hpgl"));
-    if (t.outputExists) t.output = ReadFile(dir.Path("out.hpgl"));
+    t.code = ::Translate(parsed, source, sink, diagnostics);
+    t.output = sink.Text();
+    t.messages = diagnostics.Text();
     return t;
+}
+
+void PrintTo(const OutputCase& c, std::ostream* out) {
+    *out << c.input;
+}
+
+std::string CaseName(const testing::TestParamInfo<OutputCase>& info) {
+    return info.param.name;
+}
+
+TEST_P(ExactOutput, WritesExactText) {
+    const OutputCase& c = GetParam();
+    const auto t = Translate(c.input, c.options);
+    EXPECT_EQ(t.code, 0) << t.messages;
+    EXPECT_EQ(t.output, c.output);
 }
 
 StartedProgram StartProgram(const std::vector<std::string>& args) {

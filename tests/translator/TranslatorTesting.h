@@ -1,9 +1,12 @@
 #pragma once
-// Helpers for the translator's tests: a scratch folder, an in-process run of the whole
-// translation, and the program run as a child process.
+// Helpers for the translator's tests: a translation in memory, "this input gives exactly this
+// output" cases, a scratch folder, and the program run in-process or as a child process.
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,16 +34,30 @@ std::string ReadFile(const std::filesystem::path& path);
 
 struct Translation {
     int code = -1;
-    std::string output;  // text of the output file ("" when it does not exist)
-    bool outputExists = false;
-    std::string messages;  // what the program would print on standard output
+    std::string output;    // the simple HPGL written
+    std::string messages;  // diagnostics and the failure message (no banner)
 };
 
-// Translates `input` in-process with the given option groups (input and output paths are
-// appended after them).
+// Translates `input` in memory with the given option groups ("-a4", "-c" ...).
 Translation Translate(const std::string& input, const std::vector<std::string>& options = {});
 
-// The whole run in-process with exactly these arguments (argv[0] is added).
+// One "this input gives exactly this output" case: the run ends with 0 and writes `output`.
+struct OutputCase {
+    std::string name;
+    std::vector<std::string> options;
+    std::string input;
+    std::string output;  // the whole text
+};
+
+void PrintTo(const OutputCase& c, std::ostream* out);
+
+// Names each instance after its case.
+std::string CaseName(const testing::TestParamInfo<OutputCase>& info);
+
+// Instantiate with tables of OutputCase (or of types that build one).
+class ExactOutput : public testing::TestWithParam<OutputCase> {};
+
+// The whole program in-process with exactly these arguments (argv[0] is added).
 int RunInProcess(const std::vector<std::string>& args, std::string& messages);
 
 struct ProcessRun {

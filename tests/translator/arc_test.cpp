@@ -13,33 +13,20 @@ using plovex_test::Translate;
 
 namespace {
 
+using plovex_test::ExactOutput;
 using plovex_test::Trailer;
 
 // P1-P2 diagonal of 10000 units: LT2 is a pattern of 400, dashes of 200.
 const std::string Diagonal10000 = "IP0,0,6000,8000;";
 
-struct Case {
-    const char* name;
-    std::vector<std::string> options;
-    std::string input;
-    std::string output;  // the whole output text
-};
-
-class ArcOutput : public testing::TestWithParam<Case> {};
-
-TEST_P(ArcOutput, WritesExactText) {
-    const Case& c = GetParam();
-    const auto t = Translate(c.input, c.options);
-    EXPECT_EQ(t.code, 0) << t.messages;
-    EXPECT_EQ(t.output, c.output);
-}
+using Case = plovex_test::OutputCase;
 
 std::string Page(const std::string& body) {
     return "IN;" + body + Trailer;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Chords, ArcOutput,
+    Chords, ExactOutput,
     testing::Values(
         Case{"ChordAngle200Gives160", {}, "SP1;CI100,200;", Page("PU100,0;SP1;PD-50,87;PD-50,-87;PD100,0;")},
         Case{"NegativeChordAngleCounts", {}, "SP1;CI100,-90;", Page("PU100,0;SP1;PD0,100;PD-100,0;PD0,-100;PD100,0;")},
@@ -69,11 +56,17 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              "SP1;PA0,0;PD;AR10000,0,360,120;",
              Page("PU0,0;SP1;PD15000,-8660;PD15000,8660;PD0,0;")},
+        // The moves to the circle's start and back to its centre leave the pattern where it was:
+        // the dash begun on the line runs on around the circle.
+        Case{"DashedLineRunsOnIntoCircle",
+             {},
+             Diagonal10000 + "LT2;SP1;PA0,0;PD300,0;CI100,90;",
+             Page("PU0,0;SP1;PD200,0;PU329,71;PD300,100;PD200,0;PD212,-12;PU354,-46;PD400,0;")},
         Case{"ArcWithPenUpOnlyMoves", {}, "SP1;PA0,0;AR100,0,90;PD;PR0,0;", Page("PU100,-100;SP1;PD100,-100;")}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    plovex_test::CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
-    NativeArcs, ArcOutput,
+    NativeArcs, ExactOutput,
     testing::Values(
         // The pen stays at the rounded end: a zero-length stroke there adds nothing.
         Case{"NegativeCentreYAndSweepDropCommas",
@@ -83,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CircleShiftedChordAngleIgnored",
              {"-fs"},
              "SP1;CI100,10;",
-             Page("PU-22600,-16220;SP1;PD;AA-22700-16220,360.0;")},
+             Page("PU22800,16220;SP1;PD;AA22700,16220,360.0;")},
         Case{"CompactForm",
              {"-cf"},
              "SP1;PA0,0;PD;AR100,0,90;PD0,0;",
@@ -100,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ArcBeyondOutputRangeNotWritten",
              {"-fs"},
              "SP1;PA0,0;PD;AR3000000000,0,90;PU0,0;PD10,0;",
-             Page("PU-22700,-16220;SP1;PD-22690,-16220;")},
+             Page("PU22700,16220;SP1;PD22710,16220;")},
         Case{"NeverClipped",
              {"-f"},
              "SP1;IW0,0,100,100;PA500,500;CI0.3;CI1000;",
@@ -115,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"-f"},
              "IP0,0,2000,1000;SC0,1000,0,1000;SP1;PA0,0;PD;AA100,0,90;PR10,0;",
              Page("PU0,0;SP1;PD;AA200,0,90.0;PD220,-200;")}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    plovex_test::CaseName);
 
 // ---- geometry of chord output ------------------------------------------------------------
 

@@ -3,7 +3,10 @@
 // units across and 4.6875 up, a cell 171 wide and a line 300 high.
 #include "TranslatorTesting.h"
 
-#include "Label.h"
+#include "Context.h"
+#include "PlotterCommands.h"
+#include "Reader.h"
+#include "Writer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,31 +20,19 @@ using plovex_test::Translate;
 
 namespace {
 
+using plovex_test::ExactOutput;
 using plovex_test::Trailer;
 
 // ---------------------------------------------------------------- exact text
 
-struct TextCase {
-    const char* name;
-    std::string input;
-    std::string output;  // without the trailer
+// `body`: the output without the trailer the end of input adds.
+struct TextCase : plovex_test::OutputCase {
+    TextCase(const char* name, std::string input, const std::string& body)
+        : OutputCase{name, {}, std::move(input), body + Trailer} {}
 };
 
-void PrintTo(const TextCase& c, std::ostream* out) {
-    *out << c.input;
-}
-
-class LabelText : public testing::TestWithParam<TextCase> {};
-
-TEST_P(LabelText, WritesExactText) {
-    const TextCase& c = GetParam();
-    const auto t = Translate(c.input);
-    EXPECT_EQ(t.code, 0) << t.messages;
-    EXPECT_EQ(t.output, c.output + Trailer);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    DefaultSize, LabelText,
+    DefaultSize, ExactOutput,
     testing::Values(
         // A fills (0,0)-(114,150); B starts one and a half widths on, at 171.
         TextCase{"LetterA", "SP1;LBA\3", "IN;PU0,0;SP1;PD57,150;PD114,0;PU100,38;PD14,38;"},
@@ -73,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"CentredMarker", "CS5;SP1;PA1000,1000;LBA\3;PD;PR0,100;",
                  "IN;PU1000,1000;SP1;PD1000,1056;PD943,1056;PD943,944;PD1057,944;PD1057,1056;"
                  "PD1000,1056;PU1000,1000;PD1000,1100;"}),
-    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    plovex_test::CaseName);
 
 // ---------------------------------------------------------------- where the pen ends
 
@@ -296,13 +287,30 @@ std::vector<std::string> ReportedNumbers(const std::string& messages) {
     return numbers;
 }
 
+// The reader run over `input` on a context of its own, which stays to be looked at afterwards.
+struct ContextRun {
+    explicit ContextRun(const std::string& text) : source(text) {
+        HandleIN(context);
+        HpglReader(context, input, {}).RunReader();
+    }
+
+    MemorySource source;
+    StringSink sink;
+    StringDiagnostics diagnostics;
+    TranslatorOptions options;
+    InputCursor input{source, {}};
+    Writer writer{sink, {}, false};
+    Reports reports{diagnostics, input};
+    OutputStage output{writer, {}};
+    Context context{options, reports, output, {}};
+};
+
 TEST_P(CharacterSets, SelectsOrReports) {
     const SetCase& c = GetParam();
-    const auto t = Translate(c.input + "SP1;PD10,0;");
-    EXPECT_EQ(t.code, 0);
-    EXPECT_EQ(Labels.StandardSet, c.standardEntry);
-    EXPECT_EQ(Labels.AlternateSet, c.alternateEntry);
-    EXPECT_EQ(ReportedNumbers(t.messages), c.reported) << t.messages;
+    const ContextRun run(c.input);
+    EXPECT_EQ(run.context.Labels.StandardSet, c.standardEntry);
+    EXPECT_EQ(run.context.Labels.AlternateSet, c.alternateEntry);
+    EXPECT_EQ(ReportedNumbers(run.diagnostics.Text()), c.reported) << run.diagnostics.Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Directory, CharacterSets,

@@ -12,28 +12,20 @@ using plovex_test::Translate;
 
 namespace {
 
+using plovex_test::ExactOutput;
 using plovex_test::Trailer;
 
 // P1-P2 diagonal of 10000 units: the default 4 percent is a pattern of 400.
 const std::string Diagonal10000 = "IP0,0,6000,8000;SP1;PA0,0;";
 
-struct Case {
-    const char* name;
-    std::string input;
-    std::string output;  // without the trailer
+// `body`: the output between the page's IN and its trailer.
+struct Case : plovex_test::OutputCase {
+    Case(const char* name, std::string input, const std::string& body)
+        : OutputCase{name, {}, std::move(input), "IN;" + body + Trailer} {}
 };
 
-class LineTypeText : public testing::TestWithParam<Case> {};
-
-TEST_P(LineTypeText, WritesExactText) {
-    const Case& c = GetParam();
-    const auto t = Translate(c.input);
-    EXPECT_EQ(t.code, 0) << t.messages;
-    EXPECT_EQ(t.output, "IN;" + c.output + Trailer);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Patterns, LineTypeText,
+    Patterns, ExactOutput,
     testing::Values(
         // The first line leaves the pattern at the start of the gap; the next begins with it.
         Case{"DashesCarryOverToNextPenDownLine", Diagonal10000 + "LT2;PD1000,0;PD1400,0;",
@@ -75,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
              "PD1000,0;"},
         Case{"AdaptiveShortLineSolid", Diagonal10000 + "LT-3;PD5,0;", "PU0,0;SP1;PD5,0;"},
         Case{"PenUpMovesDrawNothing", Diagonal10000 + "LT2;PU1000,0;PD1000,100;", "PU1000,0;SP1;PD1000,100;"}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    plovex_test::CaseName);
 
 // The adaptive patterns are the fixed ones with the first dash split between both ends.
 TEST(LineTypeTable, AdaptivePatternsSplitTheFirstDash) {

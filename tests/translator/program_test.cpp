@@ -1,6 +1,7 @@
 // plovex run as a process: exit codes, which files exist afterwards, what standard output and
 // the terminal carry.
-#include "Frame.h"
+#include "Failure.h"
+#include "Streams.h"
 #include "TranslatorTesting.h"
 
 #include <gtest/gtest.h>
@@ -180,14 +181,9 @@ TEST(Program, InterruptEndsEndlessInputWithoutCommands) {
 }
 
 TEST(Fatal, CodeOutsideTheTableEndsWith255) {
-    testing::internal::CaptureStdout();
-    int code = -1;
-    try {
-        Fatal(6);
-    } catch (const FatalExit& exit) {
-        code = exit.code;
-    }
-    const std::string out = testing::internal::GetCapturedStdout();
+    StringDiagnostics diagnostics;
+    const int code = PrintFatalMessage(diagnostics, {6}, "in", "out");
+    const std::string& out = diagnostics.Text();
     EXPECT_EQ(code, 255);
     EXPECT_TRUE(Has(out, " 6.")) << out;
     EXPECT_TRUE(Has(out, "internal")) << out;

@@ -1,5 +1,5 @@
 // The reader: mnemonics, numbers, separators, escapes, text commands and the diagnostics.
-#include "Frame.h"
+#include "Failure.h"
 #include "Report.h"
 #include "TranslatorTesting.h"
 
@@ -12,25 +12,17 @@ using plovex_test::Translate;
 
 namespace {
 
+using plovex_test::ExactOutput;
 using plovex_test::Trailer;
 
-struct Case {
-    const char* name;
-    std::string input;
-    std::string output;  // without the trailer
+// `body`: the output without the trailer the end of input adds.
+struct Case : plovex_test::OutputCase {
+    Case(const char* name, std::string input, const std::string& body)
+        : OutputCase{name, {}, std::move(input), body + Trailer} {}
 };
 
-class Reading : public testing::TestWithParam<Case> {};
-
-TEST_P(Reading, WritesExactText) {
-    const Case& c = GetParam();
-    const auto t = Translate(c.input);
-    EXPECT_EQ(t.code, 0) << t.messages;
-    EXPECT_EQ(t.output, c.output + Trailer);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Syntax, Reading,
+    Syntax, ExactOutput,
     testing::Values(
         Case{"LowerCase", "sp1;pa10,20;pd30,40;", "IN;PU10,20;SP1;PD30,40;"},
         Case{"BlankSeparatedPairs", "SP1;PD 10 20 30 40 ;", "IN;PU0,0;SP1;PD10,20;PD30,40;"},
@@ -74,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BlankTerminator", "DT LBAB SP1;PA0,0;PD10,0;", "IN;PU0,0;SP1;PD10,0;"},
         Case{"BufferTextEndsAtTerminator", "BLabc;PD9,9\x03SP1;PA0,0;PD10,0;", "IN;PU0,0;SP1;PD10,0;"},
         Case{"SymbolCharacterConsumed", "SMSSP1;PA0,0;PD10,0;", "IN;PU0,0;SP1;PD10,0;"}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    plovex_test::CaseName);
 
 // The input is read in blocks of 16384 bytes: a number whose digits run across the end of a
 // block, with a zero byte on either side of it, reads as if it were written in one piece.
@@ -109,7 +101,7 @@ TEST(Reports, UnknownMnemonicOnceWithItsClass) {
 TEST(Reports, PresetMnemonicsAreSilent) {
     const auto t = Translate("OA;WD;VS10;AP;VN;" + Drawing);
     EXPECT_EQ(t.code, 0);
-    EXPECT_EQ(CountOf(t.messages, "\n"), 1u) << t.messages;  // the banner only
+    EXPECT_EQ(t.messages, "");
 }
 
 TEST(Reports, EscapeCharacterOnceAsHex) {
@@ -170,22 +162,28 @@ TEST(Reports, FortyFirstEscapeCharacterEndsRun) {
     EXPECT_NE(t.messages.find("6Fh"), std::string::npos) << t.messages;  // 'o', the 41st
 }
 
-TEST(Reports, CharacterSetNumberIsSigned) {
-    testing::internal::CaptureStdout();
-    Report(ReportCharacterSet, "\x9c");
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("-100"), std::string::npos) << out;
+// Reports outside a translation: an empty input, nothing read yet.
+class ReportsAlone : public testing::Test {
+  protected:
+    MemorySource source{""};
+    StringDiagnostics diagnostics;
+    InputCursor input{source, {}};
+    Reports reports{diagnostics, input};
+};
+
+TEST_F(ReportsAlone, CharacterSetNumberIsSigned) {
+    reports.Report(ReportCharacterSet, "\x9c");
+    EXPECT_NE(diagnostics.Text().find("-100"), std::string::npos) << diagnostics.Text();
 }
 
-TEST(Reports, UnknownKindIsInternalError) {
-    testing::internal::CaptureStdout();
+TEST_F(ReportsAlone, UnknownKindIsInternalError) {
     int code = -1;
     try {
-        Report(9, "");
-    } catch (const FatalExit& exit) {
-        code = exit.code;
+        reports.Report(9, "");
+    } catch (const FatalExit& failure) {
+        code = PrintFatalMessage(diagnostics, failure, "in", "out");
     }
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string& out = diagnostics.Text();
     EXPECT_EQ(code, 254);
     EXPECT_GE(CountOf(out, " 9."), 2u) << out;  // the report line and the exit message
     EXPECT_NE(out.find("internal"), std::string::npos) << out;

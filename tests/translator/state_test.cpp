@@ -7,26 +7,17 @@ using plovex_test::Translate;
 
 namespace {
 
+using plovex_test::ExactOutput;
 using plovex_test::Trailer;
 
-struct Case {
-    const char* name;
-    std::vector<std::string> options;
-    std::string input;
-    std::string output;  // without the trailer the end of input adds
+// `body`: the output without the trailer the end of input adds.
+struct Case : plovex_test::OutputCase {
+    Case(const char* name, std::vector<std::string> options, std::string input, const std::string& body)
+        : OutputCase{name, std::move(options), std::move(input), body + Trailer} {}
 };
 
-class Coordinates : public testing::TestWithParam<Case> {};
-
-TEST_P(Coordinates, WritesExactText) {
-    const Case& c = GetParam();
-    const auto t = Translate(c.input, c.options);
-    EXPECT_EQ(t.code, 0) << t.messages;
-    EXPECT_EQ(t.output, c.output + Trailer);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Commands, Coordinates,
+    Commands, ExactOutput,
     testing::Values(
         Case{"AbsoluteStroke", {}, "SP1;PA0,0;PD100,0;", "IN;PU0,0;SP1;PD100,0;"},
         Case{"RelativePairs", {}, "SP1;PA100,100;PR;PD50,0,0,50;", "IN;PU100,100;SP1;PD150,100;PD150,150;"},
@@ -110,23 +101,25 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              "PG;SP1;PD1,0;PG;PG5;PD2,0;",
              "IN;PU0,0;SP1;PD1,0;PU0,0;SP0;PG;IN;PU1,0;SP1;PD2,0;"},
-        Case{"ShiftMovesOutput", {"-s"}, "SP1;PA0,0;PD100,0;", "IN;PU-22700,-16220;SP1;PD-22600,-16220;"},
-        Case{"ShiftedPartsOutsideWindowAreCut",
-             {"-s"},
-             "SP1;PA-100,0;PD100,0;",
-             "IN;PU-22700,-16220;SP1;PD-22600,-16220;"},
+        // Option S moves the origin to the paper's lower-left corner once the window has cut the
+        // stroke: every coordinate is at least 0, and nothing on the paper is lost.
+        Case{"ShiftMovesOriginToLowerLeftCorner", {"-s"}, "SP1;PA0,0;PD100,0;", "IN;PU22700,16220;SP1;PD22800,16220;"},
+        Case{"ShiftKeepsLeftAndLowerHalf",
+             {"-a0s"},
+             "PA-10000,-10000;SP1;PD-5000,-5000;",
+             "IN;PU12700,6220;SP1;PD17700,11220;"},
+        Case{"ShiftAfterClipping", {"-s"}, "SP1;PA-30000,0;PD100,0;", "IN;PU0,16220;SP1;PD22800,16220;"},
         Case{"ShiftOfA4IsNone", {"-s", "-a4"}, "SP1;PA10,10;PD100,10;", "IN;PU10,10;SP1;PD100,10;"},
         Case{"ShiftNearLimitDoesNotOverflow",
              {"-s"},
              "SP1;PA-2147483000,0;PD100,0;",
-             "IN;PU-22700,-16220;SP1;PD-22600,-16220;"},
-        Case{"ShiftOfA2", {"-sa2"}, "SP1;PA0,0;PD100,0;", "IN;PU-11280,-7320;SP1;PD-11180,-7320;"}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+             "IN;PU0,16220;SP1;PD22800,16220;"},
+        Case{"ShiftOfA2", {"-sa2"}, "SP1;PA0,0;PD100,0;", "IN;PU11280,7320;SP1;PD11380,7320;"}),
+    plovex_test::CaseName);
 
 TEST(Coordinates, PenZeroDrawsNothingAndEndsWithTwelve) {
     const auto t = Translate("SP0;PA0,0;PD100,100;");
     EXPECT_EQ(t.code, 12);
-    EXPECT_TRUE(t.outputExists);
     EXPECT_EQ(t.output, "");
 }
 

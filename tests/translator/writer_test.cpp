@@ -1,11 +1,13 @@
 // Rounding, clipping and the two output forms.
-#include "Arc.h"
-#include "Frame.h"
+#include "Failure.h"
+#include "OutputStage.h"
+#include "Streams.h"
 #include "TranslatorTesting.h"
 #include "Writer.h"
 
 #include <gtest/gtest.h>
 
+using plovex_test::ExactOutput;
 using plovex_test::Translate;
 
 namespace {
@@ -65,24 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ClipCase{"FarEndsDoNotOverflow", {INT32_MIN, 0, INT32_MAX, 0}, true, {-22700, 0, 22700, 0}}),
     [](const testing::TestParamInfo<ClipCase>& info) { return std::string(info.param.name); });
 
-struct OutputCase {
-    const char* name;
-    std::vector<std::string> options;
-    std::string input;
-    std::string output;
-};
-
-class Emit : public testing::TestWithParam<OutputCase> {};
-
-TEST_P(Emit, WritesExactText) {
-    const OutputCase& c = GetParam();
-    const auto t = Translate(c.input, c.options);
-    EXPECT_EQ(t.code, 0) << t.messages;
-    EXPECT_EQ(t.output, c.output);
-}
+using plovex_test::OutputCase;
 
 INSTANTIATE_TEST_SUITE_P(
-    Strokes, Emit,
+    Strokes, ExactOutput,
     testing::Values(
         OutputCase{
             "SharedEndNeedsNoMove", {}, "SP1PA0,0PD100,0,100,100", "IN;PU0,0;SP1;PD100,0;PD100,100;PU0,0;SP0;PG;"},
@@ -116,54 +104,52 @@ INSTANTIATE_TEST_SUITE_P(
                    {"-c"},
                    "SP1PA5,-5PD6,-6PU10,10PD11,11",
                    "INPUPA5-5SP1PDPR1-1PUPA10,10PDPR1,1PU0,0SP0PG;"}),
-    [](const testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
+    plovex_test::CaseName);
 
 // Arc records come from the arc commands under option F; their text is fixed here.
-class ArcText : public testing::Test {
-  protected:
-    void TearDown() override { SetWriterMode(false); }
+std::string Format(WriterState& w, const OutputRecord& record) {
+    char text[RecordTextSize];
+    return {text, FormatRecord(w, record, text)};
+}
 
-    static std::string Format(const OutputRecord& record) {
-        char text[RecordTextSize];
-        return {text, FormatRecord(record, text)};
-    }
-};
-
-TEST_F(ArcText, NormalForm) {
-    SetWriterMode(false);
+TEST(ArcText, NormalForm) {
+    WriterState w = MakeWriterState(false);
     ArcRecord arc;
     arc.CentreRounded = {100, 200};
     arc.Sweep = 90;
-    EXPECT_EQ(Format({RecordArc, 0, 0, 0, &arc}), "PD;AA100,200,90.0;");
+    EXPECT_EQ(Format(w, {RecordArc, 0, 0, 0, &arc}), "PD;AA100,200,90.0;");
     arc.CentreRounded = {100, -200};
     arc.Sweep = -45.5f;
-    EXPECT_EQ(Format({RecordArc, 0, 0, 0, &arc}), "PD;AA100-200-45.5;");
+    EXPECT_EQ(Format(w, {RecordArc, 0, 0, 0, &arc}), "PD;AA100-200-45.5;");
 }
 
-TEST_F(ArcText, CompactFormMovesRelativeOrigin) {
-    SetWriterMode(true);
+TEST(ArcText, CompactFormMovesRelativeOrigin) {
+    WriterState w = MakeWriterState(true);
     ArcRecord arc;
     arc.CentreRounded = {-7, 3};
     arc.Sweep = 360;
     arc.EndRounded = {50, 60};
-    EXPECT_EQ(Format({RecordArc, 0, 0, 0, &arc}), "PDAA-7,3,360.0");
+    EXPECT_EQ(Format(w, {RecordArc, 0, 0, 0, &arc}), "PDAA-7,3,360.0");
     // A draw after the arc opens a new relative group measured from the arc's end.
-    EXPECT_EQ(Format({RecordDraw, 0, 55, 58}), "PDPR5-2");
+    EXPECT_EQ(Format(w, {RecordDraw, 0, 55, 58}), "PDPR5-2");
 }
 
-TEST_F(ArcText, EndRecordHasNoText) {
-    EXPECT_EQ(Format({RecordEnd}), "");
+TEST(ArcText, EndRecordHasNoText) {
+    WriterState w = MakeWriterState(false);
+    EXPECT_EQ(Format(w, {RecordEnd}), "");
 }
 
 TEST(WriteRecord, UnknownKindIsInternalError) {
-    testing::internal::CaptureStdout();
+    StringSink sink;
+    Writer writer(sink, {}, false);
+    StringDiagnostics diagnostics;
     int code = -1;
     try {
-        WriteRecord({7});
-    } catch (const FatalExit& exit) {
-        code = exit.code;
+        writer.WriteRecord({7});
+    } catch (const FatalExit& failure) {
+        code = PrintFatalMessage(diagnostics, failure, "in", "out");
     }
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string& out = diagnostics.Text();
     EXPECT_EQ(code, 252);
     EXPECT_NE(out.find(" 7."), std::string::npos) << out;
     EXPECT_NE(out.find("internal"), std::string::npos) << out;

@@ -1,14 +1,16 @@
 #pragma once
-// The translator's model of the plotter and the commands that change it: IN, DF, IP, SC, IW,
-// SP, the pen movements PA, PR, PU, PD, and the page commands PG, AF, NR. PlotSegment is the
-// one way a move or stroke reaches the output.
+// The translator's model of the plotter: where the pen is, which pen is selected, the scaling
+// points, user scaling and the window. PlotSegment is the one way a move or stroke reaches the
+// output stage.
 
+#include "Failure.h"
 #include "Geometry.h"
+#include "OutputStage.h"
 
 #include <cstdint>
 
 // One paper size: default scaling points, the hard-clip limits that bound every window, and
-// the shift that option S adds to output coordinates.
+// the origin shift of option S (the paper's lower-left corner).
 struct PaperRow {
     FloatPoint P1;
     FloatPoint P2;
@@ -18,6 +20,9 @@ struct PaperRow {
 
 // Indexed by the PaperSize option: A0 .. A4.
 extern const PaperRow PaperTable[5];
+
+// The hard-clip limits of a paper, rounded: the window after DF and IW without parameters.
+ClipRect HardClipWindow(const PaperRow& paper);
 
 // Plotter units held as 32-bit floats; every stored value is rounded to float when stored.
 struct PlotterState {
@@ -34,37 +39,24 @@ struct PlotterState {
     FloatPoint UserFactor;  // plotter units per user unit
     FloatPoint UserOffset;  // plotter coordinate of the user origin
     ClipRect ClipWindow{};  // inclusive window for all drawing
-    IntPoint OriginShift;   // fixed for the run
 };
 
-// The one plotter of the run.
-extern PlotterState Plotter;
-
-// A fresh plotter; OriginShift from the options (the paper's shift under S, else none).
-void ResetPlotter();
-
-void HandleIN();
-void HandleDF();
-void HandleIP();
-void HandleSC();
-void HandleIW();
-void HandleSP();
-void HandlePA();
-void HandlePR();
-void HandlePU();
-void HandlePD();
-void HandlePG();  // also AF and NR
-
 // UserFactor and UserOffset from P1, P2, UserMin and UserMax.
-void ComputeUserScaling();
+void ComputeUserScaling(PlotterState& plotter);
 
-// The part of the stroke from `from` to `to` that can be seen: rounded, clipped and written.
-void DrawStroke(FloatPoint from, FloatPoint to);
+// What every drawing routine works on: the plotter, the output stage its strokes go to, and the
+// user's request to stop (polled where one command can draw for long).
+struct Drawing {
+    PlotterState& Plotter;
+    OutputStage& Output;
+    StopRequest Stop;
+};
 
 // One stroke (pen 1) or move (pen 0) from PenPosition to `point`; PenPosition becomes the
-// point whatever is drawn. Used by PlotTo, labels and native arcs. Inline, because half of
+// point whatever is drawn. Used by PlotTo, labels and the arcs' moves. Inline, because half of
 // the calls (the gaps of dashed lines) only move the pen.
-inline void PlotSegment(FloatPoint point, int pen) {
-    if (pen == 1 && Plotter.SelectedPen > 0) DrawStroke(Plotter.PenPosition, point);
-    Plotter.PenPosition = point;
+inline void PlotSegment(Drawing& d, FloatPoint point, int pen) {
+    PlotterState& p = d.Plotter;
+    if (pen == 1 && p.SelectedPen > 0) d.Output.DrawStroke(p.PenPosition, point, p.ClipWindow, p.SelectedPen);
+    p.PenPosition = point;
 }

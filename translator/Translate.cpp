@@ -1,0 +1,67 @@
+#include "Translate.h"
+
+#include "Context.h"
+#include "Input.h"
+#include "OutputStage.h"
+#include "PlotterCommands.h"
+#include "Reader.h"
+#include "Report.h"
+#include "Writer.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+// Under option S the output's origin moves to the paper's lower-left corner; the paper table
+// gives that corner as the origin shift.
+IntPoint OutputShift(const TranslatorOptions& options) {
+    if (!options.ShiftOutput) return {};
+    const IntPoint corner = PaperTable[options.PaperSize].OriginShift;
+    return {-corner.x, -corner.y};
+}
+
+// Everything one translation works on, in the order the pipeline runs: input, reader, handlers
+// on the context, output stage, writer.
+struct Pipeline {
+    Pipeline(const TranslatorOptions& options, ByteSource& source, ByteSink& sink, DiagnosticSink& diagnostics,
+             StopRequest stop)
+        : input(source, stop),
+          writer(sink, stop, options.CompactOutput),
+          reports(diagnostics, input),
+          output(writer, OutputShift(options)),
+          context(options, reports, output, stop),
+          reader(context, input, stop) {}
+
+    InputCursor input;
+    Writer writer;
+    Reports reports;
+    OutputStage output;
+    Context context;
+    HpglReader reader;
+};
+
+void RunPipeline(Pipeline& p) {
+    HandleIN(p.context);  // as if the input began with IN;
+    p.reader.RunReader();
+    HandlePG(p.context);  // a page still open gets its trailer
+    if (!p.output.State().OutputStarted) Fatal(ExitNothingDrawn);
+    p.output.EndOutput();
+    p.writer.Flush();
+}
+
+}  // namespace
+
+int Translate(const TranslatorOptions& options, ByteSource& source, ByteSink& sink, DiagnosticSink& diagnostics,
+              StopRequest stop) {
+    std::unique_ptr<Pipeline> pipeline;
+    try {
+        pipeline.reset(new (std::nothrow) Pipeline(options, source, sink, diagnostics, stop));
+        if (!pipeline) Fatal(ExitNoBuffer);
+        RunPipeline(*pipeline);
+        return ExitOk;
+    } catch (const FatalExit& failure) {
+        if (pipeline) pipeline->writer.FlushQuietly();
+        return PrintFatalMessage(diagnostics, failure, options.InputPath, options.OutputPath);
+    }
+}
