@@ -1,6 +1,5 @@
 #include "Arc.h"
 
-
 #include <cmath>
 
 namespace {

@@ -20,7 +20,9 @@ class Text {
         va_start(args, format);
         const int n = std::vsnprintf(line, sizeof line, format, args);
         va_end(args);
-        if (n > 0) sink_.Message({line, static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n) : sizeof line - 1});
+        if (n > 0)
+            sink_.Message(
+                {line, static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n) : sizeof line - 1});
     }
 
   private:

@@ -140,7 +140,8 @@ void HandleCP(LabelState& labels, PlotterState& plotter, const CommandParams& pa
         CarriageReturn(plotter);
         MoveByCells(plotter, labels, 0, -1);
     } else if (n == 2) {
-        MoveByCells(plotter, labels, static_cast<float>(params.ParamFloat(0)), static_cast<float>(params.ParamFloat(1)));
+        MoveByCells(plotter, labels, static_cast<float>(params.ParamFloat(0)),
+                    static_cast<float>(params.ParamFloat(1)));
     }
 }
 

@@ -1,6 +1,5 @@
 #include "LineType.h"
 
-
 #include <cfloat>
 #include <cmath>
 

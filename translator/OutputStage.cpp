@@ -153,8 +153,7 @@ bool OutputStage::OutputSegment(FloatPoint from, FloatPoint to, IntSegment& segm
 // Flattened: rounding, clipping and writing the record are compiled into this one function, so a
 // stroke, the unit of nearly all the translator's work, costs no calls on its way to the output.
 // The shift comes after the clip, so that it moves what is on the paper and cuts nothing away.
-[[gnu::flatten]] void OutputStage::DrawStroke(FloatPoint from, FloatPoint to, const ClipRect& window,
-                                              std::int8_t pen) {
+[[gnu::flatten]] void OutputStage::DrawStroke(FloatPoint from, FloatPoint to, const ClipRect& window, std::int8_t pen) {
     IntSegment s;
     if (!(OutputSegment(from, to, s) && ClipSegment(s, window))) return;
     EmitSegment({s.x0 + shift_.x, s.y0 + shift_.y, s.x1 + shift_.x, s.y1 + shift_.y}, pen);

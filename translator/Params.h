@@ -21,7 +21,7 @@ struct Param {
 struct CommandParams {
     Param Params[MaxParams] = {};
     std::uint8_t Count = 0;
-    char Character = 0;      // the one character after SM or DT
+    char Character = 0;     // the one character after SM or DT
     char Mnemonic[3] = {};  // the two upper-case letters
 
     const char* CurrentMnemonic() const { return Mnemonic; }

@@ -100,7 +100,8 @@ void HandleIW(Context& c) {
         return;
     }
     if (n < 4) return;
-    float x1 = c.Params.ParamAsFloat(0), y1 = c.Params.ParamAsFloat(1), x2 = c.Params.ParamAsFloat(2), y2 = c.Params.ParamAsFloat(3);
+    float x1 = c.Params.ParamAsFloat(0), y1 = c.Params.ParamAsFloat(1), x2 = c.Params.ParamAsFloat(2),
+          y2 = c.Params.ParamAsFloat(3);
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     const FloatRect& limits = c.Paper().HardClipLimits;
@@ -140,4 +141,3 @@ void HandlePD(Context& c) {
 void HandlePG(Context& c) {
     c.Output.EndPage();
 }
-

@@ -111,9 +111,6 @@ bool HasEscapeParameters(int letter) {
 
 }  // namespace
 
-
-
-
 void HpglReader::Idle(int c) {
     Count = 0;
     if (IsLetter(c)) {
@@ -125,7 +122,6 @@ void HpglReader::Idle(int c) {
         State = ReaderState::Finished;
     }
 }
-
 
 void HpglReader::Mnemonic(int c) {
     if (IsLetter(c)) {
@@ -195,8 +191,7 @@ int HpglReader::NextCharacter() {
 void HpglReader::KeepLongDigit(std::uint16_t& count, std::uint64_t value, unsigned digit) {
     if (count == MaxExactDigits + 1) {
         std::uint64_t first = value / 10;  // the digits before this one, below 10^18
-        for (std::size_t i = MaxExactDigits; i-- > 0; first /= 10)
-            TextBuffer[i] = static_cast<char>('0' + first % 10);
+        for (std::size_t i = MaxExactDigits; i-- > 0; first /= 10) TextBuffer[i] = static_cast<char>('0' + first % 10);
     }
     if (count <= TextBufferSize)
         TextBuffer[count - 1] = static_cast<char>('0' + digit);
@@ -247,7 +242,6 @@ void HpglReader::FractionPart(int c) {
     State = ReaderState::NumberEnd;
     NumberEnd(c);
 }
-
 
 void HpglReader::Escape(int c) {
     if (c == EndOfInput) {
@@ -365,7 +359,6 @@ void HpglReader::Step(int c) {
             break;
     }
 }
-
 
 HpglReader::HpglReader(Context& context, InputCursor& input, StopRequest stop) : c_(context), in_(input), stop_(stop) {}
 

@@ -1,6 +1,5 @@
 #include "Report.h"
 
-
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -43,7 +42,9 @@ void Reports::PrintLine(const char* format, ...) {
     va_start(args, format);
     const int n = std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    if (n > 0) sink_.Message({line, static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n) : sizeof line - 1});
+    if (n > 0)
+        sink_.Message(
+            {line, static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n) : sizeof line - 1});
 }
 
 void Reports::ReportMnemonicOnce(const char* mnemonic) {

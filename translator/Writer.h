@@ -70,9 +70,7 @@ class Writer {
     void SetWriterMode(bool compact);
 
     // Formats one record and writes its text.
-    void WriteRecord(const OutputRecord& record) {
-        used_ += FormatRecord(state_, record, Reserve(RecordTextSize));
-    }
+    void WriteRecord(const OutputRecord& record) { used_ += FormatRecord(state_, record, Reserve(RecordTextSize)); }
 
     // Writes text unchanged.
     void WriteText(const char* text, std::size_t length);

@@ -139,6 +139,18 @@ TEST(FarLines, LineFromInfinityDrawsNothing) {
 
 // A finite line longer than the float range (3e38 on each axis): an adaptive pattern still fits
 // (L stays 400 here): half dashes of 100 at the pattern joins from the start, and the run ends.
+// The second line, from y = 1.1e28 down to y = 1.1e11, is far above the paper; in floats its
+// crossing of the paper's neighbourhood cannot be found, and cutting it into pieces never ended.
+TEST(FarLines, LineBeyondFloatPrecisionEnds) {
+    const auto t = Translate("SP1;LT2;PD2,11111111111111111111111111110;PD2,111111111111;");
+    EXPECT_EQ(t.code, 0) << t.messages;
+    // The first line's dashes up to the top of the window, and nothing of the second.
+    EXPECT_EQ(t.output,
+              "IN;PU0,0;SP1;PD0,1083;PU0,2165;PD0,3248;PU0,4330;PD0,5413;PU0,6495;PD0,7578;PU0,8660;PD0,9743;PU0,"
+              "10825;PD0,11908;PU0,12990;PD0,14073;PU0,15155;PD0,16220;" +
+                  Trailer);
+}
+
 TEST(FarLines, AdaptiveLineLongerThanFloatRangeEnds) {
     const std::string far = "3" + std::string(38, '0');
     const auto t = Translate(Diagonal10000 + "LT-2;PD" + far + "," + far + ";");

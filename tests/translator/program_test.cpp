@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,37 +134,9 @@ TEST(Program, NothingVisibleLeavesEmptyOutput) {
     }
 }
 
-TEST(Program, InterruptEndsRunWithOneAndKeepsOutputSoFar) {
-    std::signal(SIGPIPE, SIG_IGN);
-    ScratchDir dir;
-    const auto fifo = dir.Path("in.fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const auto out = dir.Path("out");
-    const auto started = plovex_test::StartProgram({fifo, out});
-    // Opening the write end waits for plovex to open the input, after its handler is in place.
-    const int fd = open(fifo.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    kill(started.pid, SIGINT);
-    std::string body = "SP1;PA0,0;";
-    for (int i = 0; i < 200; ++i) body += "PD10,10;PD0,0;";
-    ASSERT_EQ(write(fd, body.data(), body.size()), static_cast<ssize_t>(body.size()));
-    close(fd);
-    const auto run = plovex_test::FinishProgram(started);
-    EXPECT_EQ(run.code, 1) << run.out;
-    EXPECT_TRUE(Has(run.out, Closing));
-    EXPECT_EQ(ReadFile(out).rfind("IN;PU0,0;SP1;PD10,10;PD0,0;", 0), 0u);
-}
-
-// An endless input of zero bytes executes no command; Ctrl-C must still end the run.
-TEST(Program, InterruptEndsEndlessInputWithoutCommands) {
-    ScratchDir dir;
-    const auto out = dir.Path("out");
-    const auto started = plovex_test::StartProgram({"/dev/zero", out});
-    // The output exists once the files are open, long after the handler is in place.
-    for (int i = 0; i < 500 && !fs::exists(out); ++i) usleep(10000);
-    ASSERT_TRUE(fs::exists(out));
-    kill(started.pid, SIGINT);
-    // Not honoured within seconds means never: end it so the test fails instead of hanging.
+// Waits up to five seconds for the program to end; then ends it, so that the test fails instead
+// of hanging. Returns its exit code, or -1 when it had to be killed.
+int WaitBriefly(const plovex_test::StartedProgram& started) {
     int status = 0;
     pid_t ended = 0;
     for (int i = 0; i < 500 && ended == 0; ++i) {
@@ -175,9 +148,86 @@ TEST(Program, InterruptEndsEndlessInputWithoutCommands) {
         waitpid(started.pid, &status, 0);
     }
     close(started.outFd);
-    ASSERT_NE(ended, 0) << "Ctrl-C was not honoured";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    return ended != 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Ctrl-C while plovex waits for more input from a FIFO ends the run at once; what was translated
+// so far stays in the output.
+TEST(Program, InterruptWhileReadingEndsRunWithOneAndKeepsOutputSoFar) {
+    std::signal(SIGPIPE, SIG_IGN);
+    ScratchDir dir;
+    const auto fifo = dir.Path("in.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto out = dir.Path("out");
+    const auto started = plovex_test::StartProgram({fifo, out});
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    // More than one output block, so that some of it reaches the file while plovex still waits.
+    std::string body = "SP1;PA0,0;";
+    for (int i = 0; i < 2000; ++i) body += "PD10,10;PD0,0;";
+    ASSERT_EQ(write(fd, body.data(), body.size()), static_cast<ssize_t>(body.size()));
+    for (int i = 0; i < 500 && (!fs::exists(out) || fs::file_size(out) == 0); ++i) usleep(10000);
+    kill(started.pid, SIGINT);
+    EXPECT_EQ(WaitBriefly(started), 1) << "Ctrl-C was not honoured";
+    close(fd);
+    EXPECT_EQ(ReadFile(out).rfind("IN;PU0,0;SP1;PD10,10;PD0,0;", 0), 0u);
+}
+
+// Opening a FIFO waits for a writer; Ctrl-C must end that wait too, before any output exists.
+TEST(Program, InterruptWhileOpeningEndsRunWithOne) {
+    ScratchDir dir;
+    const auto fifo = dir.Path("in.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto started = plovex_test::StartProgram({fifo, dir.Path("out")});
+    usleep(300000);  // its handler is in place long before
+    kill(started.pid, SIGINT);
+    EXPECT_EQ(WaitBriefly(started), 1) << "Ctrl-C was not honoured";
+    EXPECT_FALSE(fs::exists(dir.Path("out")));
+}
+
+// At the file-size limit (as on a full disk) the run ends with the write error and leaves no
+// partial output behind.
+TEST(Program, FileSizeLimitEndsWithWriteErrorAndRemovesOutput) {
+    ScratchDir dir;
+    // A line of 8-unit dashes across the paper: about 90 KB of output.
+    const auto in = dir.Write("in.plt", "SP1;LT2,0;PA-20000,0;PD20000,0;");
+    const auto out = dir.Path("out");
+    int outPipe[2];
+    ASSERT_EQ(pipe(outPipe), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const rlimit limit{32768, 32768};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        dup2(outPipe[1], 1);
+        close(outPipe[0]);
+        execl(PLOVEX_PATH, PLOVEX_PATH, in.c_str(), out.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(outPipe[1]);
+    std::string messages;
+    char chunk[1024];
+    for (ssize_t n; (n = read(outPipe[0], chunk, sizeof chunk)) > 0;)
+        messages.append(chunk, static_cast<std::size_t>(n));
+    close(outPipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 9) << messages;
+    EXPECT_TRUE(Has(messages, out.string())) << messages;
+    EXPECT_FALSE(fs::exists(out));
+}
+
+// An endless input of zero bytes executes no command; Ctrl-C must still end the run.
+TEST(Program, InterruptEndsEndlessInputWithoutCommands) {
+    ScratchDir dir;
+    const auto out = dir.Path("out");
+    const auto started = plovex_test::StartProgram({"/dev/zero", out});
+    // The output exists once the files are open, long after the handler is in place.
+    for (int i = 0; i < 500 && !fs::exists(out); ++i) usleep(10000);
+    ASSERT_TRUE(fs::exists(out));
+    kill(started.pid, SIGINT);
+    EXPECT_EQ(WaitBriefly(started), 1) << "Ctrl-C was not honoured";
 }
 
 TEST(Fatal, CodeOutsideTheTableEndsWith255) {

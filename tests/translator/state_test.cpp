@@ -110,10 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
              "IN;PU12700,6220;SP1;PD17700,11220;"},
         Case{"ShiftAfterClipping", {"-s"}, "SP1;PA-30000,0;PD100,0;", "IN;PU0,16220;SP1;PD22800,16220;"},
         Case{"ShiftOfA4IsNone", {"-s", "-a4"}, "SP1;PA10,10;PD100,10;", "IN;PU10,10;SP1;PD100,10;"},
-        Case{"ShiftNearLimitDoesNotOverflow",
-             {"-s"},
-             "SP1;PA-2147483000,0;PD100,0;",
-             "IN;PU0,16220;SP1;PD22800,16220;"},
+        Case{
+            "ShiftNearLimitDoesNotOverflow", {"-s"}, "SP1;PA-2147483000,0;PD100,0;", "IN;PU0,16220;SP1;PD22800,16220;"},
         Case{"ShiftOfA2", {"-sa2"}, "SP1;PA0,0;PD100,0;", "IN;PU11280,7320;SP1;PD11380,7320;"}),
     plovex_test::CaseName);
 
