@@ -137,8 +137,6 @@ TEST(FarLines, LineFromInfinityDrawsNothing) {
     EXPECT_EQ(t.output, "IN;PU0,0;SP1;PD100,0;" + Trailer);
 }
 
-// A finite line longer than the float range (3e38 on each axis): an adaptive pattern still fits
-// (L stays 400 here): half dashes of 100 at the pattern joins from the start, and the run ends.
 // The second line, from y = 1.1e28 down to y = 1.1e11, is far above the paper; in floats its
 // crossing of the paper's neighbourhood cannot be found, and cutting it into pieces never ended.
 TEST(FarLines, LineBeyondFloatPrecisionEnds) {
@@ -151,6 +149,8 @@ TEST(FarLines, LineBeyondFloatPrecisionEnds) {
                   Trailer);
 }
 
+// A finite line longer than the float range (3e38 on each axis): an adaptive pattern still fits
+// (L stays 400 here): half dashes of 100 at the pattern joins from the start, and the run ends.
 TEST(FarLines, AdaptiveLineLongerThanFloatRangeEnds) {
     const std::string far = "3" + std::string(38, '0');
     const auto t = Translate(Diagonal10000 + "LT-2;PD" + far + "," + far + ";");
