@@ -13,20 +13,18 @@
 constexpr unsigned char ETX = 3;
 
 struct Context {
-    Context(const TranslatorOptions& options, Reports& reports, OutputStage& output, StopRequest stop)
-        : Options(options), Reports(reports), Output(output), Draw{Plotter, output, stop} {}
+    Context(const TranslatorOptions& options, Reports& reports, Writer& writer, IntPoint shift, StopRequest stop)
+        : Options(options), Reports(reports), Draw{{}, OutputStage(writer, shift), stop} {}
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
     const TranslatorOptions& Options;
     ::Reports& Reports;
-    OutputStage& Output;
     CommandParams Params;                 // of the command being executed
     unsigned char LabelTerminator = ETX;  // ends LB and BL text; DT sets it, DF resets it
-    PlotterState Plotter;
+    Drawing Draw;                         // the plotter and the output stage its strokes go to
     LineTypeState LineTypes;
     LabelState Labels;
-    Drawing Draw;  // the plotter and the output stage, for drawing routines
 
     const PaperRow& Paper() const { return PaperTable[Options.PaperSize]; }
 };

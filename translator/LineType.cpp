@@ -85,12 +85,13 @@ void AdvancePhase(LineTypeState& lt, double distance, float L) {
     }
     const LineTypeElement* pattern = Pattern(lt);
     DashPhaseState& phase = lt.DashPhase;
-    // One line of tiny patterns across the paper is hundreds of thousands of pieces.
-    for (unsigned pieces = 1;; ++pieces) {
-        if (pieces % 4096 == 0) d.Stop.Poll();
+    // One line of tiny patterns across the paper is a hundred thousand patterns.
+    unsigned patterns = 0;
+    for (;;) {
         const LineTypeElement& e = pattern[phase.Index];
         if (e.Kind == ElementEnd) {
             phase.Index = 0;
+            if (++patterns % 1024 == 0) d.Stop.Poll();
             continue;
         }
         const float len = L * e.Fraction;

@@ -46,9 +46,10 @@ void ComputeUserScaling(PlotterState& plotter);
 
 // What every drawing routine works on: the plotter, the output stage its strokes go to, and the
 // user's request to stop (polled where one command can draw for long).
+// Held together, not referred to, so that a stroke reaches both without a detour.
 struct Drawing {
-    PlotterState& Plotter;
-    OutputStage& Output;
+    PlotterState Plotter;
+    OutputStage Output;
     StopRequest Stop;
 };
 

@@ -13,90 +13,90 @@ void PairMove(Context& c) {
     if (c.Params.ParamCount() < 2) return;
     float x = c.Params.ParamAsFloat(0);
     float y = c.Params.ParamAsFloat(1);
-    if (c.Plotter.UserScaling == 1) {
-        x = x * c.Plotter.UserFactor.x;
-        y = y * c.Plotter.UserFactor.y;
-        if (c.Plotter.AbsoluteMode == 1) {
-            x = x + c.Plotter.UserOffset.x;
-            y = y + c.Plotter.UserOffset.y;
+    if (c.Draw.Plotter.UserScaling == 1) {
+        x = x * c.Draw.Plotter.UserFactor.x;
+        y = y * c.Draw.Plotter.UserFactor.y;
+        if (c.Draw.Plotter.AbsoluteMode == 1) {
+            x = x + c.Draw.Plotter.UserOffset.x;
+            y = y + c.Draw.Plotter.UserOffset.y;
         }
     }
-    if (c.Plotter.AbsoluteMode == 0) {
-        x = x + c.Plotter.PenPosition.x;
-        y = y + c.Plotter.PenPosition.y;
+    if (c.Draw.Plotter.AbsoluteMode == 0) {
+        x = x + c.Draw.Plotter.PenPosition.x;
+        y = y + c.Draw.Plotter.PenPosition.y;
     }
-    PlotTo(c.Draw, c.LineTypes, {x, y}, c.Plotter.PenDown);
-    c.Plotter.CarriageReturnPoint = c.Plotter.PenPosition;
+    PlotTo(c.Draw, c.LineTypes, {x, y}, c.Draw.Plotter.PenDown);
+    c.Draw.Plotter.CarriageReturnPoint = c.Draw.Plotter.PenPosition;
 }
 
 }  // namespace
 
 void HandleIN(Context& c) {
-    c.Plotter.PenDown = 0;
-    c.Plotter.SelectedPen = 0;
-    c.Plotter.PenPosition = {0, 0};
-    c.Plotter.P1 = c.Paper().P1;
-    c.Plotter.P2 = c.Paper().P2;
+    c.Draw.Plotter.PenDown = 0;
+    c.Draw.Plotter.SelectedPen = 0;
+    c.Draw.Plotter.PenPosition = {0, 0};
+    c.Draw.Plotter.P1 = c.Paper().P1;
+    c.Draw.Plotter.P2 = c.Paper().P2;
     HandleDF(c);
 }
 
 void HandleDF(Context& c) {
-    c.Plotter.AbsoluteMode = 1;
-    c.Plotter.UserScaling = 0;  // the last SC values stay stored, unused
-    c.Plotter.CarriageReturnPoint = c.Plotter.PenPosition;
+    c.Draw.Plotter.AbsoluteMode = 1;
+    c.Draw.Plotter.UserScaling = 0;  // the last SC values stay stored, unused
+    c.Draw.Plotter.CarriageReturnPoint = c.Draw.Plotter.PenPosition;
     c.LabelTerminator = ETX;
-    ResetLineType(c.LineTypes, c.Plotter);
-    ResetLabelState(c.Labels, c.Plotter);
-    c.Plotter.ClipWindow = HardClipWindow(c.Paper());
+    ResetLineType(c.LineTypes, c.Draw.Plotter);
+    ResetLabelState(c.Labels, c.Draw.Plotter);
+    c.Draw.Plotter.ClipWindow = HardClipWindow(c.Paper());
 }
 
 void HandleIP(Context& c) {
     const int n = c.Params.ParamCount();
     if (n == 1 || n == 3) return;
     if (n == 0) {
-        c.Plotter.P1 = c.Paper().P1;
-        c.Plotter.P2 = c.Paper().P2;
+        c.Draw.Plotter.P1 = c.Paper().P1;
+        c.Draw.Plotter.P2 = c.Paper().P2;
     } else if (n == 2) {
         const FloatPoint p1{c.Params.ParamAsFloat(0), c.Params.ParamAsFloat(1)};
         // P2 keeps its offset from P1.
-        const double dx = static_cast<double>(c.Plotter.P2.x) - c.Plotter.P1.x;
-        const double dy = static_cast<double>(c.Plotter.P2.y) - c.Plotter.P1.y;
-        c.Plotter.P2 = {static_cast<float>(p1.x + dx), static_cast<float>(p1.y + dy)};
-        c.Plotter.P1 = p1;
+        const double dx = static_cast<double>(c.Draw.Plotter.P2.x) - c.Draw.Plotter.P1.x;
+        const double dy = static_cast<double>(c.Draw.Plotter.P2.y) - c.Draw.Plotter.P1.y;
+        c.Draw.Plotter.P2 = {static_cast<float>(p1.x + dx), static_cast<float>(p1.y + dy)};
+        c.Draw.Plotter.P1 = p1;
     } else {
-        c.Plotter.P1 = {c.Params.ParamAsFloat(0), c.Params.ParamAsFloat(1)};
-        c.Plotter.P2 = {c.Params.ParamAsFloat(2), c.Params.ParamAsFloat(3)};
+        c.Draw.Plotter.P1 = {c.Params.ParamAsFloat(0), c.Params.ParamAsFloat(1)};
+        c.Draw.Plotter.P2 = {c.Params.ParamAsFloat(2), c.Params.ParamAsFloat(3)};
     }
     // Scaling divides by P2 - P1, so the two never share an axis.
-    if (c.Plotter.P1.x == c.Plotter.P2.x) c.Plotter.P2.x = c.Plotter.P2.x + 1;
-    if (c.Plotter.P1.y == c.Plotter.P2.y) c.Plotter.P2.y = c.Plotter.P2.y + 1;
-    if (c.Plotter.UserScaling == 1) ComputeUserScaling(c.Plotter);
-    RecomputeLabelAfterIP(c.Labels, c.Plotter);
-    RecomputePatternAfterIP(c.LineTypes, c.Plotter);
-    c.Plotter.CarriageReturnPoint = c.Plotter.PenPosition;
+    if (c.Draw.Plotter.P1.x == c.Draw.Plotter.P2.x) c.Draw.Plotter.P2.x = c.Draw.Plotter.P2.x + 1;
+    if (c.Draw.Plotter.P1.y == c.Draw.Plotter.P2.y) c.Draw.Plotter.P2.y = c.Draw.Plotter.P2.y + 1;
+    if (c.Draw.Plotter.UserScaling == 1) ComputeUserScaling(c.Draw.Plotter);
+    RecomputeLabelAfterIP(c.Labels, c.Draw.Plotter);
+    RecomputePatternAfterIP(c.LineTypes, c.Draw.Plotter);
+    c.Draw.Plotter.CarriageReturnPoint = c.Draw.Plotter.PenPosition;
 }
 
 void HandleSC(Context& c) {
     if (c.Params.ParamCount() < 4) {
-        c.Plotter.UserScaling = 0;
+        c.Draw.Plotter.UserScaling = 0;
     } else {
         const FloatPoint min{c.Params.ParamAsFloat(0), c.Params.ParamAsFloat(2)};
         const FloatPoint max{c.Params.ParamAsFloat(1), c.Params.ParamAsFloat(3)};
         // Compared as stored, so an empty range can never reach the division.
         if (max.x != min.x && max.y != min.y) {
-            c.Plotter.UserMin = min;
-            c.Plotter.UserMax = max;
-            c.Plotter.UserScaling = 1;
-            ComputeUserScaling(c.Plotter);
+            c.Draw.Plotter.UserMin = min;
+            c.Draw.Plotter.UserMax = max;
+            c.Draw.Plotter.UserScaling = 1;
+            ComputeUserScaling(c.Draw.Plotter);
         }
     }
-    c.Plotter.CarriageReturnPoint = c.Plotter.PenPosition;
+    c.Draw.Plotter.CarriageReturnPoint = c.Draw.Plotter.PenPosition;
 }
 
 void HandleIW(Context& c) {
     const int n = c.Params.ParamCount();
     if (n == 0) {
-        c.Plotter.ClipWindow = HardClipWindow(c.Paper());
+        c.Draw.Plotter.ClipWindow = HardClipWindow(c.Paper());
         return;
     }
     if (n < 4) return;
@@ -110,34 +110,34 @@ void HandleIW(Context& c) {
     y1 = std::fmin(std::fmax(y1, limits.ymin), limits.ymax);
     y2 = std::fmin(std::fmax(y2, limits.ymin), limits.ymax);
     if (x1 == x2 || y1 == y2) return;
-    c.Plotter.ClipWindow = {RoundCoord(x1), RoundCoord(y1), RoundCoord(x2), RoundCoord(y2)};
+    c.Draw.Plotter.ClipWindow = {RoundCoord(x1), RoundCoord(y1), RoundCoord(x2), RoundCoord(y2)};
 }
 
 void HandleSP(Context& c) {
     const std::int32_t pen = c.Params.ParamCount() > 0 ? c.Params.ParamLong(0) : 0;
-    if (pen >= 0 && pen <= 8) c.Plotter.SelectedPen = static_cast<std::int8_t>(pen);
+    if (pen >= 0 && pen <= 8) c.Draw.Plotter.SelectedPen = static_cast<std::int8_t>(pen);
 }
 
 void HandlePA(Context& c) {
-    c.Plotter.AbsoluteMode = 1;
+    c.Draw.Plotter.AbsoluteMode = 1;
     PairMove(c);
 }
 
 void HandlePR(Context& c) {
-    c.Plotter.AbsoluteMode = 0;
+    c.Draw.Plotter.AbsoluteMode = 0;
     PairMove(c);
 }
 
 void HandlePU(Context& c) {
-    c.Plotter.PenDown = 0;
+    c.Draw.Plotter.PenDown = 0;
     PairMove(c);
 }
 
 void HandlePD(Context& c) {
-    c.Plotter.PenDown = 1;
+    c.Draw.Plotter.PenDown = 1;
     PairMove(c);
 }
 
 void HandlePG(Context& c) {
-    c.Output.EndPage();
+    c.Draw.Output.EndPage();
 }

@@ -29,14 +29,12 @@ struct Pipeline {
         : input(source, stop),
           writer(sink, stop, options.CompactOutput),
           reports(diagnostics, input),
-          output(writer, OutputShift(options)),
-          context(options, reports, output, stop),
+          context(options, reports, writer, OutputShift(options), stop),
           reader(context, input, stop) {}
 
     InputCursor input;
     Writer writer;
     Reports reports;
-    OutputStage output;
     Context context;
     HpglReader reader;
 };
@@ -45,8 +43,8 @@ void RunPipeline(Pipeline& p) {
     HandleIN(p.context);  // as if the input began with IN;
     p.reader.RunReader();
     HandlePG(p.context);  // a page still open gets its trailer
-    if (!p.output.State().OutputStarted) Fatal(ExitNothingDrawn);
-    p.output.EndOutput();
+    if (!p.context.Draw.Output.State().OutputStarted) Fatal(ExitNothingDrawn);
+    p.context.Draw.Output.EndOutput();
     p.writer.Flush();
 }
 

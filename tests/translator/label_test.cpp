@@ -301,8 +301,7 @@ struct ContextRun {
     InputCursor input{source, {}};
     Writer writer{sink, {}, false};
     Reports reports{diagnostics, input};
-    OutputStage output{writer, {}};
-    Context context{options, reports, output, {}};
+    Context context{options, reports, writer, {}, {}};
 };
 
 TEST_P(CharacterSets, SelectsOrReports) {
