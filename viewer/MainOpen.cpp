@@ -16,6 +16,7 @@
 #include "PlainText.h"
 #include "ui_Plt.h"
 #include "SettingValues.h"
+#include "TranslationInterrupts.h"
 #include "ViewTransform.h"
 
 namespace {
@@ -117,6 +118,7 @@ void TPlt::TestPlotFile() {
 //
 // While it runs, the notice shows how much is written, and Esc or closing
 // the window ends it; other input waits (it is dropped by the key preview).
+// A signal that ends the viewer ends the translator first.
 void TPlt::TranslateCurrentFile() {
     State.OutputFile = TranslatedName(State.CurrentFile);
     ShowTranslateNotice();
@@ -124,13 +126,15 @@ void TPlt::TranslateCurrentFile() {
     const auto hideNotice = qScopeGuard([this] { ui->Panel6->hide(); });
     translating_ = true;
     cancelTranslation_ = false;
+    TranslationInterrupts interrupts;
     const TranslationResult result =
-        TranslatePlotFile(State.CurrentFile, State.OutputFile, TranslatorArchive, [this](qint64 written) {
+        TranslatePlotFile(State.CurrentFile, State.OutputFile, TranslatorArchive, [&](qint64 written) {
             ShowTranslateProgress(written);
             QCoreApplication::processEvents();
-            return !cancelTranslation_;
+            return !cancelTranslation_ && !interrupts.Received();
         });
     translating_ = false;
+    if (interrupts.Received()) interrupts.EndBySignal();  // the translator and its partial copy are gone
     State.WindowsDir = result.WindowsDir;
     if (!result.Succeeded()) {
         if (!closeAfterTranslation_) ReportTranslateFailure(result);

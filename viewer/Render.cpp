@@ -7,7 +7,6 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QSvgGenerator>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -16,6 +15,7 @@
 #include "RasterCanvas.h"
 #include "RegFType.h"
 #include "Translation.h"
+#include "TranslationInterrupts.h"
 #include "ViewTransform.h"
 #include "ViewerSettings.h"
 
@@ -104,40 +104,6 @@ bool WriteOutput(const RenderRequest& request, const QString& plotData, OutputKi
     }
     return false;
 }
-
-// Ctrl-C or a polite kill while the translator runs: the translator (in a
-// session of its own, out of the terminal's reach) is ended with everything
-// it started, the temporary copy is removed, and the program then ends by the
-// same signal, as it would have without the handler.
-class TranslationInterrupts {
-  public:
-    TranslationInterrupts() {
-        received_ = 0;
-        struct sigaction action {};
-        action.sa_handler = [](int signal) { received_ = signal; };
-        sigemptyset(&action.sa_mask);
-        for (int i = 0; i < 2; ++i) ::sigaction(Signals[i], &action, &saved_[i]);
-    }
-    ~TranslationInterrupts() {
-        for (int i = 0; i < 2; ++i) ::sigaction(Signals[i], &saved_[i], nullptr);
-    }
-    TranslationInterrupts(const TranslationInterrupts&) = delete;
-    TranslationInterrupts& operator=(const TranslationInterrupts&) = delete;
-
-    bool Received() const { return received_ != 0; }
-    // Ends the program by the signal that came.
-    [[noreturn]] void EndBySignal() {
-        const int signal = received_;
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
-        std::_Exit(128 + signal);
-    }
-
-  private:
-    static constexpr int Signals[2] = {SIGINT, SIGTERM};
-    static inline volatile std::sig_atomic_t received_ = 0;
-    struct sigaction saved_[2]{};
-};
 
 QString TranslationFailure(const QString& plotFile, const TranslationResult& result) {
     if (!result.Error.isEmpty()) return result.Error;

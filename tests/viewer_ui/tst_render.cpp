@@ -1,9 +1,11 @@
-// `vellix --render` as users run it: the program, its files and its exit status.
+// `vellix` and `vellix --render` as users run them: the program, its files and
+// its exit status.
 
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <signal.h>
 
 #include "../viewer_core/hosting_fixture.h"
@@ -28,6 +30,34 @@ Run RunRender(const QStringList& arguments) {
 // Pen 1 across the lower part, pen 4 above it, at A4 on 1024 x 768: Y 4050 is row 400.
 const QByteArray Plot = "IN;SP1;PU350,4050;PD3450,4050;SP4;PU350,5000;PD3450,5000;";
 const QString Out = TestHome().path() + "/out";
+
+// A copy of vellix whose translator writes 64 KB, notes its process id, and
+// then never ends (nor does the sleep it starts).
+const QString TranslatorPidFile = TestHome().path() + "/hanging-translator.pid";
+
+QString HangingTranslatorCopy() {
+    QFile::remove(TranslatorPidFile);
+    const QString program = TestHome().path() + "/vellix-hanging";
+    QFile packaged(QStringLiteral(VELLIX_PATH));
+    if (!packaged.open(QIODevice::ReadOnly)) return {};
+    const std::string image = packaged.readAll().toStdString();
+    const std::string script = "#!/bin/sh\nhead -c 65536 /dev/zero > \"$3\"\necho $$ > '" +
+                               TranslatorPidFile.toStdString() + "'\nsleep 1000 & exec sleep 1000\n";
+    zip_builder::WriteFile(program.toStdString(),
+                           zip_builder::Program(image, {{TranslatorName, script}}, zip_builder::Offsets::Absolute));
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return program;
+}
+
+// The stand-in translator's process group is gone (it is reaped by init, so
+// give it a moment).
+void VerifyTranslatorEnded() {
+    QFile pidFile(TranslatorPidFile);
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const pid_t group = pidFile.readAll().trimmed().toInt();
+    QVERIFY(group > 1);
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(-group, 0) != 0 && errno == ESRCH, 5000);
+}
 
 }  // namespace
 
@@ -70,18 +100,7 @@ class RenderTest : public QObject {
 
     void interruptedTranslation() {
         QFETCH(int, signal);
-        // A copy of vellix whose translator writes 64 KB and then never ends.
-        const QString program = TestHome().path() + "/vellix-hanging";
-        QFile packaged(QStringLiteral(VELLIX_PATH));
-        QVERIFY(packaged.open(QIODevice::ReadOnly));
-        const std::string image = packaged.readAll().toStdString();
-        zip_builder::WriteFile(program.toStdString(),
-                               zip_builder::Program(image,
-                                                    {{TranslatorName,
-                                                      "#!/bin/sh\nhead -c 65536 /dev/zero > \"$3\"\n"
-                                                      "sleep 1000 & exec sleep 1000\n"}},
-                                                    zip_builder::Offsets::Absolute));
-        QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString program = HangingTranslatorCopy();
         const QString temp = FreshFolder("render-tmp");
         QProcess vellix;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -95,6 +114,36 @@ class RenderTest : public QObject {
         QVERIFY(vellix.waitForFinished(10000));
         QCOMPARE(vellix.exitStatus(), QProcess::CrashExit);  // ended by the signal
         QCOMPARE(QDir(temp).entryList(QDir::Files), QStringList{});
+        VerifyTranslatorEnded();
+    }
+
+    // The viewer's window, killed while it waits for the translator: the
+    // translator goes with it, and no partial copy is left beside the plot.
+    void viewerKilledWhileTranslating_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
+    void viewerKilledWhileTranslating() {
+        QFETCH(int, signal);
+        const QString program = HangingTranslatorCopy();
+        const QString folder = FreshFolder("killed-viewer");
+        const QString plot = WriteIn(folder, "full.hpgl", "DF;SP1;PA0,0;PD100,100;");
+        QProcess vellix;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_RUNTIME_DIR", FreshFolder("viewer-runtime"));
+        vellix.setProcessEnvironment(environment);
+        vellix.start(program, {plot});
+        QVERIFY(vellix.waitForStarted());
+        const QString copy = folder + "/full.zvk";
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(copy).size() == 65536, 20000);
+        ::kill(static_cast<pid_t>(vellix.processId()), signal);
+        QVERIFY(vellix.waitForFinished(10000));
+        QCOMPARE(vellix.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"full.hpgl"});
+        VerifyTranslatorEnded();
     }
 
     void png() {
