@@ -1,5 +1,5 @@
-# Shared by run.sh and test.sh: install what is missing, then build into build/.
-# Sourced, not run.
+# Shared by run.sh, test.sh and fuzz.sh: install what is missing, then build into build/ (or
+# another folder). Sourced, not run.
 
 VELLIX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VELLIX_BUILD="$VELLIX_ROOT/build"
@@ -20,9 +20,22 @@ VELLIX_PACKAGES=(
   xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl
 )
 
+# On top, for the sanitized build and the fuzz targets: clang with its sanitizer and libFuzzer
+# runtimes, and the symbolizer that turns the addresses in their reports into source lines.
+VELLIX_CLANG_PACKAGES=(clang libclang-rt-14-dev llvm)
+
+# Run-time settings of the sanitizers, for every instrumented program and what it starts.
+# Leaks are reported only outside the system libraries listed in the suppression file.
+vellix_sanitizer_environment() {
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+  export LSAN_OPTIONS="suppressions=$VELLIX_ROOT/scripts/lsan-system.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+}
+
+# Installs the packages of VELLIX_PACKAGES and those given as arguments that are missing.
 vellix_install_missing() {
   local missing=() pkg
-  for pkg in "${VELLIX_PACKAGES[@]}"; do
+  for pkg in "${VELLIX_PACKAGES[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$pkg")
     fi
@@ -40,7 +53,12 @@ vellix_install_missing() {
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# vellix_build [FOLDER CMAKE-ARGUMENTS...]: the release build in build/, or a build in FOLDER
+# configured with the given arguments.
 vellix_build() {
-  cmake -S "$VELLIX_ROOT" -B "$VELLIX_BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$VELLIX_BUILD" -j"$(nproc)"
+  local dir="${1:-$VELLIX_BUILD}"
+  [ $# -gt 0 ] && shift
+  [ $# -gt 0 ] || set -- -DCMAKE_BUILD_TYPE=Release
+  cmake -S "$VELLIX_ROOT" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
 }
