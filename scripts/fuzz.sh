@@ -15,7 +15,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "usage: $0 [SECONDS [TARGET...]]" >&2; exit 2; }
-per_input="${PER_INPUT:-10}"
+per_input="${PER_INPUT:-20}"
 memory_mb="${MEMORY_MB:-2048}"
 
 if [ $# -gt 0 ]; then
