@@ -21,11 +21,8 @@ memory_mb="${MEMORY_MB:-2048}"
 if [ $# -gt 0 ]; then
   targets=("$@")
 else
-  targets=()
-  for source in "$VELLIX_ROOT"/fuzz/fuzz_*.cpp; do
-    name="$(basename "$source" .cpp)"
-    targets+=("${name#fuzz_}")
-  done
+  # Every target fuzz/CMakeLists.txt declares.
+  mapfile -t targets < <(sed -n 's/^vellix_fuzz_target(\([a-z_]*\) .*/\1/p' "$VELLIX_ROOT/fuzz/CMakeLists.txt")
 fi
 
 vellix_install_missing "${VELLIX_CLANG_PACKAGES[@]}"
