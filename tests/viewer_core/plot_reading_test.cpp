@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 
+#include "PlotReader.h"
 #include "Plott.h"
 #include "core_fixture.h"
 
@@ -128,6 +129,67 @@ TEST(ReadingLimits, CommandLongerThanABlock) {
     const PlotResult result = DoPlot(PlainRequest(folder.Write("long.plt", file)), canvas, {});
     EXPECT_EQ(result.End, PlotEnd::Finished);
     EXPECT_EQ(canvas.Drawn(), "M6,993 L8,991");
+}
+
+// However long one command runs, without a ';' for many MB, the reader's
+// buffer stays small: fields before the last two are let go as they come.
+TEST(ReadingLimits, LongCommandsKeepTheBufferSmall) {
+    TempFolder folder;
+    std::string fields;
+    for (int i = 0; i < 10'000'000; ++i) fields += "1,";
+    const struct {
+        const char* name;
+        std::string file;
+        const char* lastCommand;
+    } cases[] = {
+        {"no semicolon at all", "IN" + fields, ""},
+        {"one long pen command", "IN;PU" + fields + "6,7;PD8,9;", ";PD8,9"},
+    };
+    for (const auto& c : cases) {
+        PlotReader reader;
+        ASSERT_EQ(reader.Open(QString::fromStdString(folder.Write("long.plt", c.file))), PlotReader::OpenStatus::Ready);
+        std::string_view command;
+        PlotReader::Step step;
+        std::string lastCommand;
+        while ((step = reader.Next(command)) == PlotReader::Step::Command || step == PlotReader::Step::Block) {
+            if (step == PlotReader::Step::Command) lastCommand = command;
+        }
+        EXPECT_EQ(step, PlotReader::Step::End) << c.name;
+        EXPECT_EQ(reader.BytesRead(), c.file.size()) << c.name;
+        EXPECT_LE(reader.Capacity(), 1u << 20) << c.name;
+        EXPECT_EQ(lastCommand, c.lastCommand) << c.name;
+    }
+    RecordingCanvas canvas;
+    const PlotResult result = DoPlot(PlainRequest(folder.Write("long.plt", cases[1].file)), canvas, {});
+    EXPECT_EQ(result.End, PlotEnd::Finished);
+    EXPECT_EQ(canvas.Drawn(), "M6,993 L8,991");
+}
+
+// One field longer than any number can be is malformed: the pass ends there,
+// silently, without reading the rest of the file.
+TEST(ReadingLimits, OverlongFieldEndsThePass) {
+    TempFolder folder;
+    const std::string filler(20'000'000, '0');
+    const struct {
+        const char* name;
+        std::string file;
+        const char* drawn;
+    } cases[] = {
+        {"first command without a semicolon", "IN" + filler, ""},
+        {"zeros before a number", "IN;PU1,1;PD5," + filler + "7;PD2,2;", "M1,999"},
+        {"garbage after a pen command", "IN;PU1,1;PD2,2;" + std::string(filler.size(), 'x') + ";PD3,3;",
+         "M1,999 L2,998"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.Write("field.plt", c.file);
+        const auto before = BytesReadByProcess();
+        if (!before) GTEST_SKIP() << "no /proc/self/io";
+        RecordingCanvas canvas;
+        const PlotResult result = DoPlot(PlainRequest(path), canvas, {});
+        EXPECT_EQ(result.End, PlotEnd::Failed) << c.name;
+        EXPECT_EQ(canvas.Drawn(), c.drawn) << c.name;
+        EXPECT_LT(*BytesReadByProcess() - *before, 4ll << 20) << c.name;
+    }
 }
 
 TEST(ReadingLimits, NoFileDrawsNothing) {

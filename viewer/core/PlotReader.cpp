@@ -1,6 +1,7 @@
 #include "PlotReader.h"
 
 #include <QFile>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
@@ -14,10 +15,27 @@ namespace {
 // enough that a key is seen between two blocks at once.
 constexpr std::size_t BlockSize = 1 << 18;
 
-// Drops line breaks and blanks in place; returns the length kept.
+// Drops line breaks and blanks in place; returns the length kept. Eight bytes
+// at a time are tested for any byte below '!' at once, and moved (or, before
+// the first blank, left) as they are when there is none: most plots hold few
+// blanks or none.
 std::size_t DropBlanks(char* bytes, std::size_t size) {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < size; ++i) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+    std::size_t kept = 0, i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        if (((word - Ones * '!') & ~word & Highs) == 0) {
+            if (kept != i) std::memmove(bytes + kept, bytes + i, 8);
+            kept += 8;
+            continue;
+        }
+        for (std::size_t j = i; j < i + 8; ++j) {
+            const char c = bytes[j];
+            if (c != '\r' && c != '\n' && c != ' ') bytes[kept++] = c;
+        }
+    }
+    for (; i < size; ++i) {
         const char c = bytes[i];
         if (c != '\r' && c != '\n' && c != ' ') bytes[kept++] = c;
     }
@@ -40,13 +58,15 @@ PlotReader::OpenStatus PlotReader::Open(const QString& fileName) {
 }
 
 // Keeps the command being cut at the front of the buffer and reads the next
-// block behind it; the buffer grows only for a command longer than a block.
+// block behind it; the buffer grows only for a command longer than a block,
+// and at most to MaxCommandText and a block.
 bool PlotReader::ReadBlock() {
     const std::size_t kept = size_ - command_;
     std::memmove(buffer_.get(), buffer_.get() + command_, kept);
     searchFrom_ -= command_;
     command_ = 0;
     size_ = kept;
+    if (size_ > MaxCommandText && !ShortenCommand()) return false;
     if (capacity_ - size_ < BlockSize) {
         const std::size_t larger = size_ + BlockSize;
         std::unique_ptr<char[]> grown(new (std::nothrow) char[larger]);
@@ -70,10 +90,32 @@ bool PlotReader::ReadBlock() {
     return true;
 }
 
+// Cuts the command at the front of the buffer (no ';' in it yet) down to its
+// first three characters, a comma and its last two fields: the pen command
+// reads the same, as does a longer command's end. Fails, marking the plot
+// malformed, when what is left is still too long: one field alone is.
+bool PlotReader::ShortenCommand() {
+    char* const text = buffer_.get();
+    constexpr std::size_t Head = 3;  // a ';' and the mnemonic, or the first command's first three
+    std::size_t commas = 0, from = size_;
+    while (from > Head && commas < 2) {
+        if (text[--from] == ',') ++commas;
+    }
+    if (commas == 2 && from > Head) {
+        // text[from] is the comma before the last two fields.
+        std::memmove(text + Head, text + from, size_ - from);
+        size_ = Head + (size_ - from);
+        searchFrom_ = size_;
+    }
+    if (size_ <= MaxCommandText) return true;
+    malformed_ = true;
+    return false;
+}
+
 // Reads on until a command is complete; returns Block when a whole block
 // brought none, so the pass can look for a key meanwhile.
 PlotReader::Step PlotReader::NextAfterReading(std::string_view& command) {
-    if (failed_) return Step::Error;
+    if (failed_) return malformed_ ? Step::Malformed : Step::Error;
     for (bool blockRead = false;; blockRead = true) {
         const char* const data = buffer_.get();
         if (const auto* semicolon =
@@ -89,7 +131,7 @@ PlotReader::Step PlotReader::NextAfterReading(std::string_view& command) {
         if (blockRead) return Step::Block;
         if (!ReadBlock()) {
             failed_ = true;
-            return Step::Error;
+            return malformed_ ? Step::Malformed : Step::Error;
         }
     }
 }

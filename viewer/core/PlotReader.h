@@ -3,6 +3,12 @@
 // so memory stays the same whatever the file's size, and a 0 byte ends the
 // reading at once. Line breaks and blanks carry no meaning anywhere, not even
 // inside numbers, and are dropped as each block comes in.
+//
+// A pen command is a mnemonic and a pair of numbers; fields before the last
+// two are ignored, so a command may be long. A command that outgrows the
+// bound below keeps only its first three characters and its last two fields,
+// which is all that decides what it does; one field longer than the bound is
+// malformed. The buffer thus never holds more than the bound and one block.
 
 #include <QString>
 #include <cstddef>
@@ -16,11 +22,15 @@ class PlotReader {
   public:
     enum class OpenStatus { Missing, Unreadable, Ready };
     enum class Step {
-        Command,  // `command` holds the next command
-        Block,    // a block was read and no command is complete yet
-        End,      // the data ended; text after the last ';' is never a command
-        Error,    // the file could not be read on
+        Command,    // `command` holds the next command
+        Block,      // a block was read and no command is complete yet
+        End,        // the data ended; text after the last ';' is never a command
+        Error,      // the file could not be read on
+        Malformed,  // one field of a command is longer than MaxCommandText
     };
+
+    // Longer than any sane number, even one padded with zeros.
+    static constexpr std::size_t MaxCommandText = std::size_t{1} << 18;
 
     // Only a regular file counts as existing: a directory, device or pipe named
     // as a plot is treated as no file, which also keeps an endless device such
@@ -43,10 +53,13 @@ class PlotReader {
 
     // Bytes of the file read so far.
     std::size_t BytesRead() const { return bytesRead_; }
+    // Bytes the buffer holds room for: bounded whatever the file.
+    std::size_t Capacity() const { return capacity_; }
 
   private:
     Step NextAfterReading(std::string_view& command);
     bool ReadBlock();
+    bool ShortenCommand();
 
     FileDescriptor fd_;
     std::unique_ptr<char[]> buffer_;
@@ -55,6 +68,7 @@ class PlotReader {
     std::size_t command_ = 0;     // where the command being cut starts
     std::size_t searchFrom_ = 0;  // where its ending ';' is looked for
     std::size_t bytesRead_ = 0;
-    bool ended_ = false;   // a 0 byte or the end of the file was met
-    bool failed_ = false;  // a read failed
+    bool ended_ = false;      // a 0 byte or the end of the file was met
+    bool failed_ = false;     // a read failed, or a command was malformed
+    bool malformed_ = false;  // a field outgrew MaxCommandText
 };

@@ -96,8 +96,10 @@ PlotPass::PlotPass(const PlotRequest& request, PlotCanvas& canvas, const PlotHoo
       writer_(WriterFor(request, hooks)),
       cropWriter_(std::holds_alternative<CropPass>(request.Mode) ? static_cast<CropWriter*>(writer_.get()) : nullptr),
       hpglWriter_(std::holds_alternative<ExportPass>(request.Mode) ? static_cast<HpglWriter*>(writer_.get()) : nullptr),
-      letMessagesThrough_(std::holds_alternative<ScreenPass>(request.Mode) ||
-                          std::holds_alternative<CropPass>(request.Mode)),
+      // Without hooks (a headless render) there is nothing to let through.
+      letMessagesThrough_(
+          (std::holds_alternative<ScreenPass>(request.Mode) || std::holds_alternative<CropPass>(request.Mode)) &&
+          (hooks.LetMessagesThrough || hooks.StopRequested)),
       scale_(request.View.ScaleFactor),
       height_(request.View.Device.height()) {
     if (const auto* print = std::get_if<PrintPass>(&request.Mode)) {
@@ -188,6 +190,7 @@ PlotPass::Outcome PlotPass::Loop() {
             case PlotReader::Step::End:
                 return Outcome::Go;
             case PlotReader::Step::Error:
+            case PlotReader::Step::Malformed:
                 return Outcome::Failed;
         }
     }

@@ -82,25 +82,32 @@ bool Clip(Walk& w, std::int64_t majorSize, std::int64_t minorSize) {
 }
 
 // Paints `count` pixels from `at`, stepping along the major axis and carrying
-// the remainder of M's division to know when to step along the minor one.
+// the remainder of M's division to know when to step along the minor one. The
+// minor step is taken through a mask rather than a branch: it comes at no
+// pattern the processor could predict.
 template <int Direction>
 void Paint(std::uint32_t* bits, std::uint32_t pixel, std::ptrdiff_t at, std::int64_t count, std::int64_t remainder,
            const Walk& w, std::ptrdiff_t majorStep, std::ptrdiff_t minorStep) {
+    if constexpr (Direction == 0) {
+        if (majorStep == 1) {
+            std::fill_n(bits + at, count, pixel);
+            return;
+        }
+    }
+    const std::int64_t slope = w.Slope, span = w.Span;
     for (; count > 0; --count) {
         bits[at] = pixel;
         at += majorStep;
         if constexpr (Direction > 0) {
-            remainder += w.Slope;
-            if (remainder >= w.Span) {
-                remainder -= w.Span;
-                at += minorStep;
-            }
+            remainder += slope;
+            const std::int64_t step = -static_cast<std::int64_t>(remainder >= span);
+            remainder -= span & step;
+            at += minorStep & step;
         } else if constexpr (Direction < 0) {
-            remainder += w.Slope;
-            if (remainder < 0) {
-                remainder += w.Span;
-                at -= minorStep;
-            }
+            remainder += slope;
+            const std::int64_t step = -static_cast<std::int64_t>(remainder < 0);
+            remainder += span & step;
+            at -= minorStep & step;
         }
     }
 }
@@ -157,9 +164,11 @@ void RasterCanvas::DrawLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, s
     const bool inside =
         std::min(x1, x2) >= 0 && std::max(x1, x2) < width_ && std::min(y1, y2) >= 0 && std::max(y1, y2) < height_;
     if (inside) {
-        // Small numbers: M of the first pixel in 64 bits.
-        const std::int64_t num = w.Slope * w.first + w.Bias;
-        m = FloorDiv(num, w.Span);
+        // The walk starts at pixel 0 or 1, where |Slope| <= Span and
+        // 0 <= Bias < Span put the numerator in [-Span, 2 Span): M is -1, 0
+        // or 1, found without a division.
+        const std::int64_t num = w.first == 0 ? w.Bias : w.Slope + w.Bias;
+        m = num >= w.Span ? 1 : num < 0 ? -1 : 0;
         remainder = num - m * w.Span;
     } else {
         if (!Clip(w, major.size, minor.size)) return;
