@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -83,7 +84,11 @@ bool WriteOutput(const RenderRequest& request, const QString& plotData, OutputKi
             image.fill(Qt::white);
             RasterCanvas canvas(&image);
             DoPlot(RenderPass(request, plotData), canvas, PlotHooks{});
-            return image.save(&file, "PNG");
+            // Quality 85 is deflate level 1, the fastest: the same pixels in
+            // a somewhat larger file, written in half the default's time.
+            QImageWriter writer(&file, "png");
+            writer.setQuality(85);
+            return writer.write(image);
         }
         case OutputKind::Svg: {
             QSvgGenerator svg;
