@@ -82,6 +82,9 @@ class TPlt : public QWidget {
     void TestPlotFile();
 
     // Pen colours
+    void Button9Click();
+    void Pen1PnlClick(ClickPanel* swatch);
+    void DoColor();
     void Button10Click();
     void Button11Click();
 
@@ -127,6 +130,8 @@ class TPlt : public QWidget {
     // one pass to the next, as the form's canvas does.
     PainterCanvas penCanvas_;
     bool activated_ = false;
+    // The colour a swatch click steps (DoColor).
+    ColorValue PickedColor = Colors::Black;
     bool passRunning_ = false;
     // A translation runs: input is held back, Esc cancels it, closing the
     // window cancels it and closes once it has ended.

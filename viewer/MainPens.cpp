@@ -1,4 +1,5 @@
-// The pen colours: read at start-up, and the palette's "Ok" and "Restore Pen".
+// The pen colours: read at start-up, the palette panel, its swatches, "Ok"
+// and "Restore Pen".
 
 #include "Main.h"
 #include "ui_Plt.h"
@@ -21,6 +22,22 @@ void TPlt::ReadPenColors() {
         Swatches()[pen]->SetColor((*stored)[pen]);
         State.PenColors[pen] = (*stored)[pen];
     }
+}
+
+void TPlt::Button9Click() {
+    ui->Panel1->show();
+    ui->Panel1->raise();
+}
+
+// Only the swatch changes; the pens take it at "Ok".
+void TPlt::Pen1PnlClick(ClickPanel* swatch) {
+    PickedColor = swatch->Color();
+    DoColor();
+    swatch->SetColor(PickedColor);
+}
+
+void TPlt::DoColor() {
+    PickedColor = NextCycleColor(PickedColor);
 }
 
 void TPlt::Button10Click() {

@@ -95,6 +95,12 @@ void TPlt::BindHandlers() {
     bind(ui->Panel4, &ClickPanel::clicked, &TPlt::ScFormatClick);
     bind(ui->Panel14, &ClickPanel::clicked, &TPlt::Panel14Click);
     bind(ui->Panel3, &ClickPanel::mouseMoved, &TPlt::Panel3MouseMove);
+    bind(ui->Image9, &ClickImage::clicked, &TPlt::Button9Click);
+    bind(ui->Button9, &QPushButton::clicked, &TPlt::Button9Click);
+    for (ClickPanel* swatch : {ui->Pen1Pnl, ui->Pen2Pnl, ui->Pen3Pnl, ui->Pen4Pnl, ui->Pen5Pnl, ui->Pen6Pnl}) {
+        connect(swatch, &ClickPanel::clicked, this,
+                [this, swatch] { Guarded([this, swatch] { Pen1PnlClick(swatch); }); });
+    }
     bind(ui->Button10, &QPushButton::clicked, &TPlt::Button10Click);
     bind(ui->Button11, &QPushButton::clicked, &TPlt::Button11Click);
     for (QPushButton* cancel : {ui->Button2, ui->Button5, ui->Button6, ui->Button14}) {

@@ -26,3 +26,14 @@ using PenPalette = std::array<ColorValue, 7>;
 // Default colours of pens 1 to 6 (index 0 unused).
 constexpr PenPalette DefaultPenColors = {Colors::Black, Colors::Black,   Colors::Blue, Colors::Green,
                                          Colors::Red,   Colors::Fuchsia, Colors::Aqua};
+
+// The palette's colour cycle: black, blue, green, red, fuchsia, aqua, then
+// black again. A colour outside the cycle is its own successor.
+constexpr ColorValue NextCycleColor(ColorValue color) {
+    constexpr std::array<ColorValue, 6> Cycle = {Colors::Black, Colors::Blue,    Colors::Green,
+                                                 Colors::Red,   Colors::Fuchsia, Colors::Aqua};
+    for (std::size_t i = 0; i < Cycle.size(); ++i) {
+        if (Cycle[i] == color) return Cycle[(i + 1) % Cycle.size()];
+    }
+    return color;
+}
