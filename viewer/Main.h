@@ -81,6 +81,16 @@ class TPlt : public QWidget {
     void Panel9Click();
     void TestPlotFile();
 
+    // Export and plot
+    void ExprtPnlClick();
+    void Button1Click();
+    void Image15Click();
+    void Button6Click();
+    void Button8Click();
+    void CheckBox2Click();
+    void CheckBox6Click();
+    void CheckBox7Click();
+
     // Pen colours
     void Button9Click();
     void Pen1PnlClick(ClickPanel* swatch);
@@ -109,6 +119,7 @@ class TPlt : public QWidget {
     void CentreOnScreen(QWidget* control);
     void ReadStartupSettings();
     void ReadPenColors();
+    void ReadStoredTargetFormat();
     // The palette's swatches of pens 1..6 (index 0 unused).
     std::array<ClickPanel*, 7> Swatches() const;
     void StartTimer1();

@@ -11,6 +11,7 @@
 #include "PlainText.h"
 #include "ui_Plt.h"
 #include "PassFlow.h"
+#include "PlotOutput.h"
 #include "Plott.h"
 #include "RasterCanvas.h"
 
@@ -56,7 +57,8 @@ void TPlt::Timer1Timer() {
     const PlotResult result = RunScreenPass();
     AfterPass();
     if (result.OutputFailed) {
-        ShowPlainMessage(this, QMessageBox::Warning, QStringLiteral("Cannot write ") + OneLine(result.Target));
+        ShowPlainMessage(this, QMessageBox::Warning,
+                         QStringLiteral("Cannot write ") + OneLine(TargetDescription(result.Target)));
     }
 }
 

@@ -95,6 +95,18 @@ void TPlt::BindHandlers() {
     bind(ui->Panel4, &ClickPanel::clicked, &TPlt::ScFormatClick);
     bind(ui->Panel14, &ClickPanel::clicked, &TPlt::Panel14Click);
     bind(ui->Panel3, &ClickPanel::mouseMoved, &TPlt::Panel3MouseMove);
+    bind(ui->Image16, &ClickImage::clicked, &TPlt::ExprtPnlClick);
+    bind(ui->Button1, &QPushButton::clicked, &TPlt::Button1Click);
+    bind(ui->Image15, &ClickImage::clicked, &TPlt::Image15Click);
+    bind(ui->Button7, &QPushButton::clicked, &TPlt::Button6Click);  // "Plot"
+    bind(ui->Button3, &QPushButton::clicked, &TPlt::Button8Click);
+    bind(ui->Button8, &QPushButton::clicked, &TPlt::Button8Click);
+    // Toggled, not clicked: a box set by program runs its handler as a click does.
+    bind(ui->CheckBox2, &QCheckBox::toggled, &TPlt::CheckBox2Click);
+    bind(ui->CheckBox4, &QCheckBox::toggled, &TPlt::CheckBox6Click);
+    bind(ui->CheckBox6, &QCheckBox::toggled, &TPlt::CheckBox6Click);
+    bind(ui->CheckBox5, &QCheckBox::toggled, &TPlt::CheckBox7Click);
+    bind(ui->CheckBox7, &QCheckBox::toggled, &TPlt::CheckBox7Click);
     bind(ui->Image9, &ClickImage::clicked, &TPlt::Button9Click);
     bind(ui->Button9, &QPushButton::clicked, &TPlt::Button9Click);
     for (ClickPanel* swatch : {ui->Pen1Pnl, ui->Pen2Pnl, ui->Pen3Pnl, ui->Pen4Pnl, ui->Pen5Pnl, ui->Pen6Pnl}) {
