@@ -11,6 +11,8 @@ VELLIX_BUILD="$VELLIX_ROOT/build"
 # tests check the viewer's desktop files with the desktop's own tools
 # (xdg-mime answers a file's type through libfile-mimeinfo-perl's mimetype
 # outside a desktop session).
+# poppler-utils: the print tests print to a PDF file and read its page's
+# pixels back through pdftoppm.
 VELLIX_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
@@ -18,6 +20,7 @@ VELLIX_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl
+  poppler-utils
 )
 
 # On top, for the sanitized build and the fuzz targets: clang with its sanitizer and libFuzzer

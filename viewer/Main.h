@@ -22,6 +22,7 @@ namespace Ui {
 class Plt;
 }
 class ClickPanel;
+class QPrinter;
 
 class TPlt : public QWidget {
     Q_OBJECT
@@ -81,6 +82,14 @@ class TPlt : public QWidget {
     void Panel9Click();
     void TestPlotFile();
 
+    // Printing
+    void Image10Click();
+    void CheckBox3Click();
+    void Button7Click();
+    // Shows the print dialog on `printer`; true when the user confirmed it.
+    // Tests put a printer to a PDF file in its place.
+    std::function<bool(QPrinter&)> PrintDialog1 = [this](QPrinter& printer) { return ShowPrintDialog(printer); };
+
     // Export and plot
     void ExprtPnlClick();
     void Button1Click();
@@ -120,6 +129,8 @@ class TPlt : public QWidget {
     void ReadStartupSettings();
     void ReadPenColors();
     void ReadStoredTargetFormat();
+    bool ShowPrintDialog(QPrinter& printer);
+    void PrintOn(QPrinter& printer);
     // The palette's swatches of pens 1..6 (index 0 unused).
     std::array<ClickPanel*, 7> Swatches() const;
     void StartTimer1();

@@ -95,6 +95,9 @@ void TPlt::BindHandlers() {
     bind(ui->Panel4, &ClickPanel::clicked, &TPlt::ScFormatClick);
     bind(ui->Panel14, &ClickPanel::clicked, &TPlt::Panel14Click);
     bind(ui->Panel3, &ClickPanel::mouseMoved, &TPlt::Panel3MouseMove);
+    bind(ui->Image10, &ClickImage::clicked, &TPlt::Image10Click);
+    bind(ui->CheckBox3, &QCheckBox::toggled, &TPlt::CheckBox3Click);
+    bind(ui->Button13, &QPushButton::clicked, &TPlt::Button7Click);  // the print panel's "Ok"
     bind(ui->Image16, &ClickImage::clicked, &TPlt::ExprtPnlClick);
     bind(ui->Button1, &QPushButton::clicked, &TPlt::Button1Click);
     bind(ui->Image15, &ClickImage::clicked, &TPlt::Image15Click);
