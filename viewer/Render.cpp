@@ -156,39 +156,41 @@ std::optional<RenderRequest> ParseRenderArguments(const QStringList& arguments, 
     return request;
 }
 
-bool RenderPlot(const RenderRequest& request, QString* error, QString* translatorOutput) {
-    if (!QFileInfo(request.PlotFile).isFile()) {
-        *error = QStringLiteral("%1: no such plot file").arg(request.PlotFile);
-        return false;
+std::optional<QString> SimpleHpglOf(const QString& plotFile, TemporaryTranslation& translation, QString* error,
+                                    QString* translatorOutput) {
+    if (!QFileInfo(plotFile).isFile()) {
+        *error = QStringLiteral("%1: no such plot file").arg(plotFile);
+        return std::nullopt;
     }
-    QString readError;
-    // Full HPGL is translated into a temporary file of its own, never beside
-    // the user's file; the copy goes when this call ends.
-    TemporaryTranslation translation;
-    QString plotData = request.PlotFile;
-    switch (TestPlotFileStart(request.PlotFile, &readError)) {
+    switch (TestPlotFileStart(plotFile, error)) {
         case PlotFileStart::SimpleHpgl:
-            break;
+            return plotFile;
         case PlotFileStart::Unreadable:
-            *error = readError;
-            return false;
-        case PlotFileStart::NeedsTranslation: {
-            TranslationInterrupts interrupts;
-            translation =
-                TranslateToTemporary(request.PlotFile, SelfExe, [&](qint64) { return !interrupts.Received(); });
-            if (interrupts.Received()) {
-                translation.File.reset();
-                interrupts.EndBySignal();
-            }
-            if (!translation.Result.Succeeded()) {
-                *error = TranslationFailure(request.PlotFile, translation.Result);
-                if (translatorOutput) *translatorOutput = translation.Result.Output;
-                return false;
-            }
-            plotData = translation.File->fileName();
+            return std::nullopt;
+        case PlotFileStart::NeedsTranslation:
             break;
-        }
     }
+    // Full HPGL is translated into a temporary file of its own, never beside
+    // the user's file; the copy goes with `translation`.
+    TranslationInterrupts interrupts;
+    translation = TranslateToTemporary(plotFile, SelfExe, [&](qint64) { return !interrupts.Received(); });
+    if (interrupts.Received()) {
+        translation.File.reset();
+        interrupts.EndBySignal();
+    }
+    if (!translation.Result.Succeeded()) {
+        *error = TranslationFailure(plotFile, translation.Result);
+        if (translatorOutput) *translatorOutput = translation.Result.Output;
+        return std::nullopt;
+    }
+    return translation.File->fileName();
+}
+
+bool RenderPlot(const RenderRequest& request, QString* error, QString* translatorOutput) {
+    TemporaryTranslation translation;
+    const std::optional<QString> simple = SimpleHpglOf(request.PlotFile, translation, error, translatorOutput);
+    if (!simple) return false;
+    const QString& plotData = *simple;
     // Written to a temporary file and renamed when complete: an old OUTPUT is
     // never left half overwritten.
     QSaveFile file(request.Output);

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "Translation.h"
+
 struct RenderRequest {
     QString Output;
     QString PlotFile;
@@ -23,6 +25,13 @@ std::optional<RenderRequest> ParseRenderArguments(const QStringList& arguments, 
 // failure returns false with the one line to report in `error`; when the
 // translator ran and failed, what it printed goes to `translatorOutput`.
 bool RenderPlot(const RenderRequest& request, QString* error, QString* translatorOutput = nullptr);
+
+// The simple HPGL of `plotFile`: the file itself, or its translation into a
+// temporary file that `translation` holds. Empty, with the one line to report
+// in `error` (and what a failed translator printed in `translatorOutput`),
+// when the file is missing, unreadable or cannot be translated.
+std::optional<QString> SimpleHpglOf(const QString& plotFile, TemporaryTranslation& translation, QString* error,
+                                    QString* translatorOutput = nullptr);
 
 // The whole mode, for main(): exit status 0 on success, 1 when the plot or
 // the output fails, 2 for a malformed command line.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Export.h"
 #include "Main.h"
 #include "Render.h"
 
@@ -23,6 +24,7 @@ bool NoDisplay() {
 int main(int argc, char** argv) {
     // Batch conversion: no form, no window, quick to start.
     if (argc > 1 && std::strcmp(argv[1], "--render") == 0) return RenderMain(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--export") == 0) return ExportMain(argc, argv);
     if (NoDisplay()) {
         std::fprintf(stderr,
                      "vellix: no display (DISPLAY and WAYLAND_DISPLAY are unset); to draw a plot without one, use "
