@@ -1,6 +1,7 @@
 // The output of export, plot and crop passes: port names, what a failed write
 // leaves behind, and what a replaced file keeps.
 
+#include <QFile>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
