@@ -1,5 +1,6 @@
 // An export pass over 10 MB of simple HPGL (target: at most 300 ms), with the
-// format ratio of an A4-to-A3 export. Timed three times: writing only, and
+// format ratio of an A4-to-A3 export, its request built from the form's state
+// and its result put back as the form does. Timed three times: writing only, and
 // writing while drawing into a 1024x768 image, through the QPainter canvas
 // and through the raster canvas the form uses.
 
@@ -10,6 +11,7 @@
 #include <fstream>
 
 #include "PainterCanvas.h"
+#include "PassFlow.h"
 #include "RasterCanvas.h"
 #include "Plott.h"
 #include "ViewTransform.h"
@@ -28,15 +30,20 @@ int main() {
     const std::string output = (folder / "vellix-bench-export.000").string();
     std::ofstream(input, std::ios::binary) << plot.text;
 
-    PlotRequest request;
-    request.File = QString::fromStdString(input);
-    request.View.ScaleFactor = ScaleFor(FormatWidths[4], Width);
-    request.View.Device = QSize(Width, Height);
-    request.Mode = ExportPass{QString::fromStdString(output), FormatRatioFor(3, 4), 1.0L};
+    // The state the export panel's "Ok" leaves, turned into the pass's request
+    // as the form does it; the result is put back the same way.
+    ViewerState state;
+    state.ViewWidth = FormatWidths[4];
+    state.ScaleFactor = ScaleFor(state.ViewWidth, Width);
     bool allFinished = true;
     auto exportPass = [&](PlotCanvas& canvas) {
-        const PlotResult result = DoPlot(request, canvas, {});
-        allFinished = allFinished && result.End == PlotEnd::Finished;
+        state.OutputFile = QString::fromStdString(output);
+        state.FormatRatio = FormatRatioFor(3, 4);
+        state.ExportMode = true;
+        const PlotResult result =
+            DoPlot(RequestFromState(state, QString::fromStdString(input), QSize(Width, Height)), canvas, {});
+        ApplyPassResult(state, result);
+        allFinished = allFinished && result.End == PlotEnd::Finished && !state.ExportMode;
     };
 
     PainterCanvas noPainter;
