@@ -1,14 +1,15 @@
 #include "CropWriter.h"
 
-std::string CropWriter::BresenClip(const char* mnemonic, const QPoint& device) {
-    if (!walker_) return {};
-    return walker_(mnemonic, device.x(), device.y(), walk_);
+std::optional<std::string> CropWriter::BresenClip(const char* mnemonic, const QPoint& device) {
+    if (walker_) return walker_(mnemonic, device.x(), device.y(), walk_);
+    return ::BresenClip(mnemonic, device.x(), device.y(), {window_, offsetX_, offsetY_, screenHeight_}, walk_);
 }
 
 WriteStatus CropWriter::Move(const PenMove& move) {
     walk_.ClipScale = move.Scale;
-    const std::string line = BresenClip(move.Down ? "PD" : "PU", move.Device);
-    return line.empty() ? WriteStatus::Ok : target_.Line(line);
+    const auto line = BresenClip(move.Down ? "PD" : "PU", move.Device);
+    if (!line) return WriteStatus::BadPlot;
+    return line->empty() ? WriteStatus::Ok : target_.Line(*line);
 }
 
 WriteStatus CropWriter::Finish() {

@@ -1,15 +1,14 @@
 #pragma once
 // The plot a crop writes: "IN;", the pen selects read, for every PU and PD
 // the line the crop walker gives for it, and the closing "PU0,0;SP0;PG;".
-//
-// Not built yet: the walker that cuts each stroke at Window and shifts it by
-// the offsets (BresenClip). Until it is, the walker is whatever the caller
-// hands in (the tests' recorders); a crop without one writes its opening, pen
-// and closing lines and nothing between them.
+// The walker is BresenClip (BresenHam.h), unless the caller hands in another
+// (the tests' recorders).
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "BresenHam.h"
 #include "HpglWriter.h"
 #include "PlotRequest.h"
 #include "PlotWriter.h"
@@ -26,6 +25,7 @@ class CropWriter final : public PlotWriter {
           window_(mode.Window),
           offsetX_(mode.OffsetX),
           offsetY_(mode.OffsetY),
+          screenHeight_(mode.ScreenHeight),
           walk_(mode.Walk),
           pens_(pens),
           walker_(std::move(walker)) {}
@@ -44,11 +44,13 @@ class CropWriter final : public PlotWriter {
     std::int32_t OffsetY() const { return offsetY_; }
 
   private:
-    std::string BresenClip(const char* mnemonic, const QPoint& device);
+    // Empty when the walker cannot convert the point.
+    std::optional<std::string> BresenClip(const char* mnemonic, const QPoint& device);
 
     HpglTarget target_;
     const QRect window_;
     const std::int32_t offsetX_, offsetY_;
+    const int screenHeight_;
     CropWalk walk_;
     const PenPalette pens_;
     const CropWalker walker_;

@@ -8,7 +8,10 @@ PlotRequest RequestFromState(const ViewerState& state, const QString& file, QSiz
     if (state.CropMode) {
         CropPass crop;
         crop.Target = state.OutputFile;
-        crop.Window = state.SelectionRect;
+        crop.Window = state.CropWindow;
+        crop.OffsetX = state.CropOffsetX;
+        crop.OffsetY = state.CropOffsetY;
+        crop.ScreenHeight = state.CropScreenHeight;
         crop.Walk.ClipPrevX = state.ClipPrevX;
         crop.Walk.ClipPrevY = state.ClipPrevY;
         crop.Walk.LastOutside = state.LastOutside;

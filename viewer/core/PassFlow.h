@@ -11,8 +11,8 @@
 
 // A pass over `file` on a device of `device` pixels (a printer's page when
 // printing). One mode, the first set of CropMode, ExportMode (export or plot
-// to OutputFile), PrintMode; else a screen pass. A crop's offsets are not part
-// of the state: the crop flow sets them from its offset boxes.
+// to OutputFile), PrintMode; else a screen pass. A crop takes the window and
+// offsets its panel's Ok left in the state.
 PlotRequest RequestFromState(const ViewerState& state, const QString& file, QSize device);
 
 // The steps after a pass that concern the state: an export is spent whatever

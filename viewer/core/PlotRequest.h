@@ -53,7 +53,8 @@ struct CropWalk {
 // Writes the part of the plot inside Window to Target; draws nothing.
 struct CropPass {
     QString Target;
-    QRect Window;  // the selection, in device pixels
+    QRect Window;          // the selection, in device pixels, every edge inside
+    int ScreenHeight = 0;  // of the whole screen: output Y is measured up from it
     std::int32_t OffsetX = 0, OffsetY = 0;
     CropWalk Walk;
 };

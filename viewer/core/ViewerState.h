@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "CropFrame.h"
 #include "PlotColor.h"
 
 struct ViewerState {
@@ -56,5 +57,11 @@ struct ViewerState {
     bool LastOutside = false;
 
     // Selection (rubber band)
-    QRect SelectionRect;
+    CropFrame Frame;
+
+    // Crop: the window (device pixels, edges included) and the offsets the
+    // crop panel's Ok set, for the next crop pass
+    QRect CropWindow;
+    std::int32_t CropOffsetX = 0, CropOffsetY = 0;
+    int CropScreenHeight = 0;  // the screen's height when the crop was confirmed
 };
