@@ -109,6 +109,16 @@ void PlotImage::paintEvent(QPaintEvent* event) {
         background -= QRect(QPoint(0, 0), shown->deviceIndependentSize().toSize());
     }
     for (const QRect& part : background) painter.fillRect(part, Qt::white);
+    for (const FrameDot& dot : frame_) {
+        if (!event->rect().contains(dot.At)) continue;
+        painter.setPen(dot.Red ? QColor(255, 0, 0) : frameWindow_);
+        painter.drawPoint(dot.At);
+    }
+}
+
+void PlotImage::SetFrame(std::vector<FrameDot> dots, QColor window) {
+    frame_ = std::move(dots);
+    frameWindow_ = window;
 }
 
 void PlotImage::mousePressEvent(QMouseEvent* event) {

@@ -8,6 +8,7 @@
 #include <QSvgRenderer>
 #include <QWidget>
 
+#include "CropFrame.h"
 #include "PlotColor.h"
 
 // A panel with an optional centred caption ("&" marks a mnemonic) and an
@@ -83,6 +84,11 @@ class PlotImage : public QWidget {
     void SetPicture(const QImage& picture);
     // What is shown while there is no picture.
     void SetLiveCanvas(const QImage* canvas) { live_ = canvas; }
+    // The rubber band's dots, shown over the picture; `window` colours the
+    // dots that are not red. Repainting is left to the caller, which knows
+    // the band that changed.
+    void SetFrame(std::vector<FrameDot> dots, QColor window);
+    const std::vector<FrameDot>& Frame() const { return frame_; }
 
   signals:
     void mousePressed(Qt::MouseButtons buttons, int x, int y);
@@ -96,4 +102,6 @@ class PlotImage : public QWidget {
   private:
     QImage picture_;
     const QImage* live_ = nullptr;
+    std::vector<FrameDot> frame_;
+    QColor frameWindow_;
 };

@@ -77,6 +77,17 @@ class TPlt : public QWidget {
     void DownPnlClick();
     void RightPnlClick();
     void LeftPnlClick();
+    // Zoom window: the rubber band's selection fills the screen.
+    void Image8Click();
+    // Fit view: everything the plot draws fills the window.
+    void FitPlot();
+
+    // Crop
+    void CropBtnClick();
+    void Button12Click();
+    void Button4Click();
+    // Centres the crop on the paper; false when the arithmetic fails.
+    bool DoLim();
 
     // Opening
     void Panel9Click();
@@ -135,9 +146,15 @@ class TPlt : public QWidget {
     std::array<ClickPanel*, 7> Swatches() const;
     void StartTimer1();
     PlotResult RunScreenPass();
-    void AfterPass();
+    void AfterPass(const PlotResult& result);
+    // After a crop pass: the crop file is shown when it was written whole.
+    void AfterCropPass(const PlotResult& result);
     void SetScreenCursor(Qt::CursorShape shape);
     void ShowCursorReadout(int x, int y);
+    // The rubber band on the form: erased by repainting the band over it.
+    void FrameStart(int x, int y);
+    void FrameMove(int x, int y);
+    void EraseFrame();
     // Runs a handler; a settings or other error shows in the application's
     // error box and ends the handler, as an unhandled error would.
     void Guarded(const std::function<void()>& handler);
@@ -160,6 +177,7 @@ class TPlt : public QWidget {
     bool translating_ = false;
     bool cancelTranslation_ = false;
     bool closeAfterTranslation_ = false;
+    bool cropPassRan_ = false;  // the last pass was a crop pass
     // The key event last seen and the widget it was at: a key an edit box
     // ignores travels on to the box's parents, and the form must see it once.
     // The pointer alone does not tell: the next press may reuse the address.

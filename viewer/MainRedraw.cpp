@@ -55,7 +55,7 @@ void TPlt::Timer1Timer() {
     SetAutoSizedText(ui->Label14, OneLine(QFileInfo(State.CurrentFile).fileName()));
     if (++State.RedrawCountdown < 1) return;
     const PlotResult result = RunScreenPass();
-    AfterPass();
+    AfterPass(result);
     if (result.OutputFailed) {
         ShowPlainMessage(this, QMessageBox::Warning,
                          QStringLiteral("Cannot write ") + OneLine(TargetDescription(result.Target)));
@@ -64,6 +64,7 @@ void TPlt::Timer1Timer() {
 
 PlotResult TPlt::RunScreenPass() {
     ui->Image1->SetPicture(QImage());  // Image2's empty picture
+    ui->Image1->SetFrame({}, {});      // the pass paints the form over the frame
     Timer1->stop();
     State.RedrawCountdown = 0;
     State.AbortDraw = false;
@@ -91,6 +92,7 @@ PlotResult TPlt::RunScreenPass() {
     };
     hooks.StopRequested = [this] { return State.AbortDraw; };
     const PlotRequest request = RequestFromState(State, State.CurrentFile, size());
+    cropPassRan_ = std::holds_alternative<CropPass>(request.Mode);
     PlotResult result;
     RasterCanvas raster;
     if (ratio == 1.0 && raster.Attach(&canvas_)) {
@@ -114,24 +116,19 @@ PlotResult TPlt::RunScreenPass() {
     return result;
 }
 
-void TPlt::AfterPass() {
+void TPlt::AfterPass(const PlotResult& result) {
     State.StartupPending = false;
     State.BlackPens = false;
     CopyClpBrd();
-    if (State.CropMode) {
-        // The crop result is drawn in its turn, at the format's scale and unpanned.
-        // A settings error here must not leave the crop mode or the toolbar stuck.
-        Guarded([this] { FormaatPaper(); });
-        State.CurrentFile = State.OutputFile;
-        StartTimer1();
-    }
-    State.CropMode = false;
+    // A crop confirmed during a screen pass waits for its own pass.
+    if (cropPassRan_) AfterCropPass(result);
     SetScreenCursor(Qt::ArrowCursor);
     SetAutoSizedText(ui->PlFormat, QStringLiteral(" PlotFile = A%1").arg(State.PlotFormat));
     ui->Panel4->setCaption(QStringLiteral(" Screen = A%1").arg(State.ScreenFormat));
     ui->CheckBox4->setText(QStringLiteral("Export From A%1 to A%2").arg(State.PlotFormat).arg(State.TargetFormat));
     ui->Panel3->show();
-    State.OutputFile = ui->Edit1->text();
+    // A crop still waiting for its pass keeps its target.
+    if (!State.CropMode) State.OutputFile = ui->Edit1->text();
 }
 
 // The canvas itself is the snapshot; the clipboard is never used for it.

@@ -91,6 +91,10 @@ void TPlt::BindHandlers() {
     bind(ui->Image12, &ClickImage::clicked, &TPlt::LeftPnlClick);  // hinted "Move Riight"
     bind(ui->Image13, &ClickImage::clicked, &TPlt::DownPnlClick);
     bind(ui->Image14, &ClickImage::clicked, &TPlt::RightPnlClick);  // hinted "Move Left"
+    bind(ui->Image8, &ClickImage::clicked, &TPlt::Image8Click);
+    bind(ui->Image5, &ClickImage::clicked, &TPlt::CropBtnClick);
+    bind(ui->Button12, &QPushButton::clicked, &TPlt::Button12Click);
+    bind(ui->Button4, &QPushButton::clicked, &TPlt::Button4Click);
     bind(ui->Image17, &ClickImage::clicked, &TPlt::Image17Click);
     bind(ui->Panel4, &ClickPanel::clicked, &TPlt::ScFormatClick);
     bind(ui->Panel14, &ClickPanel::clicked, &TPlt::Panel14Click);
@@ -320,18 +324,29 @@ void TPlt::FormKeyDown(int key, Qt::KeyboardModifiers) {
         case Qt::Key_Underscore:
             ZOPnlClick();
             return;
+        case Qt::Key_F:
+            FitPlot();
+            return;
         default:
             return;
     }
 }
 
-void TPlt::FormMouseDown(Qt::MouseButtons, int, int) {
+// The two buttons are tested apart: a press of both starts a frame and zooms.
+void TPlt::FormMouseDown(Qt::MouseButtons shift, int x, int y) {
     ui->Image17->hide();
     State.AbortDraw = true;
+    if (State.StartupPending) return;
+    if (shift & Qt::LeftButton) {
+        FrameStart(x, y);
+        SetScreenCursor(Qt::CrossCursor);
+    }
+    if (shift & Qt::RightButton) Image8Click();
 }
 
-void TPlt::FormMouseMove(Qt::MouseButtons, int x, int y) {
+void TPlt::FormMouseMove(Qt::MouseButtons shift, int x, int y) {
     if (State.StartupPending) return;
+    if (shift & Qt::LeftButton) FrameMove(x, y);
     ShowCursorReadout(x, y);
 }
 

@@ -12,17 +12,19 @@
 #include <memory>
 
 #include "PainterCanvas.h"
+#include "PlotBounds.h"
 #include "Plott.h"
 #include "RasterCanvas.h"
 #include "RegFType.h"
 #include "Translation.h"
 #include "TranslationInterrupts.h"
 #include "ViewTransform.h"
+#include "ViewWindow.h"
 #include "ViewerSettings.h"
 
 namespace {
 
-constexpr char Usage[] = "usage: vellix --render OUTPUT [--format N] [--size WxH] PLOTFILE";
+constexpr char Usage[] = "usage: vellix --render OUTPUT [--format N] [--size WxH] [--fit] PLOTFILE";
 // Large enough for any real use, small enough that a typo cannot exhaust memory.
 constexpr int MaxCanvasSide = 20000;
 
@@ -47,14 +49,23 @@ std::optional<OutputKind> KindOf(const QString& output) {
     return std::nullopt;
 }
 
-// The view the canvas shows: the format's width across it, no pan, and the
-// stored pen colours (read only; defaults when they cannot be read).
+// The view the canvas shows: the format's width across it and no pan, or with
+// --fit everything the plot draws filling it; and the stored pen colours
+// (read only; defaults when they cannot be read).
 PlotRequest RenderPass(const RenderRequest& request, const QString& plotData) {
     PlotRequest pass;
     pass.File = plotData;
     pass.View.ViewWidth = *FormatViewWidth(request.ScreenFormat);
     pass.View.ScaleFactor = ScaleFor(pass.View.ViewWidth, request.Size.width());
     pass.View.Device = request.Size;
+    if (request.Fit) {
+        const auto box = MeasureDrawnBox(plotData);
+        if (const auto view = box ? FitView(*box, request.Size, pass.View.ScaleFactor) : std::nullopt) {
+            pass.View.ScaleFactor = view->ScaleFactor;
+            pass.View.PanX = view->PanX;
+            pass.View.PanY = view->PanY;
+        }
+    }
     if (const auto pens = ReadStoredPenColors()) pass.Pens.Colors = *pens;
     return pass;
 }
@@ -139,6 +150,8 @@ std::optional<RenderRequest> ParseRenderArguments(const QStringList& arguments, 
                 return std::nullopt;
             }
             request.Size = *size;
+        } else if (argument == QLatin1String("--fit")) {
+            request.Fit = true;
         } else {
             positional << argument;
         }

@@ -1,5 +1,5 @@
 #pragma once
-// `vellix --render OUTPUT [--format N] [--size WxH] PLOTFILE`: draws a plot
+// `vellix --render OUTPUT [--format N] [--size WxH] [--fit] PLOTFILE`: draws a plot
 // into a PNG, SVG or PDF file with the same interpreter as the screen, without
 // a window and without writing any setting.
 
@@ -15,6 +15,7 @@ struct RenderRequest {
     QString PlotFile;
     int ScreenFormat = 4;   // 0..4 = A0..A4: the paper the canvas width stands for
     QSize Size{1024, 768};  // canvas in pixels (points for PDF)
+    bool Fit = false;       // everything the plot draws fills the canvas
 };
 
 // `arguments` are those after "--render". Empty, with `error` set, when they
