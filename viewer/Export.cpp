@@ -1,7 +1,7 @@
 #include "Export.h"
 
-#include <QGuiApplication>
-#include <cstdio>
+#include "BatchMain.h"
+
 #include <stdexcept>
 
 #include "ExportScale.h"
@@ -110,21 +110,5 @@ bool ExportPlot(const ExportRequest& request, QString* error, QString* translato
 }
 
 int ExportMain(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    // Batch runs read the user's pen colours but never change a setting.
-    SetRegistryReadOnly(true);
-    QString error;
-    const auto request = ParseExportArguments(app.arguments().mid(2), &error);
-    if (!request) {
-        std::fprintf(stderr, "vellix: %s\n", qPrintable(error));
-        return 2;
-    }
-    QString translatorOutput;
-    if (!ExportPlot(*request, &error, &translatorOutput)) {
-        if (!translatorOutput.trimmed().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(translatorOutput.trimmed()));
-        std::fprintf(stderr, "vellix: %s\n", qPrintable(error));
-        return 1;
-    }
-    return 0;
+    return BatchMain(argc, argv, ParseExportArguments, ExportPlot);
 }

@@ -1,14 +1,14 @@
 #include "Render.h"
 
+#include "BatchMain.h"
+
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QSvgGenerator>
-#include <cstdio>
 #include <memory>
 
 #include "PainterCanvas.h"
@@ -216,23 +216,5 @@ bool RenderPlot(const RenderRequest& request, QString* error, QString* translato
 }
 
 int RenderMain(int argc, char** argv) {
-    // No window is ever opened: draw without a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    // Batch runs read the user's settings but never change them.
-    SetRegistryReadOnly(true);
-    QString error;
-    const auto request = ParseRenderArguments(app.arguments().mid(2), &error);
-    if (!request) {
-        std::fprintf(stderr, "vellix: %s\n", qPrintable(error));
-        return 2;
-    }
-    QString translatorOutput;
-    if (!RenderPlot(*request, &error, &translatorOutput)) {
-        // The translator's own words first: they say why it failed.
-        if (!translatorOutput.trimmed().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(translatorOutput.trimmed()));
-        std::fprintf(stderr, "vellix: %s\n", qPrintable(error));
-        return 1;
-    }
-    return 0;
+    return BatchMain(argc, argv, ParseRenderArguments, RenderPlot);
 }
