@@ -74,6 +74,8 @@ void AdvancePhase(LineTypeState& lt, double distance, float L) {
     lt.DashPhase = {static_cast<std::uint8_t>(index), static_cast<float>(position)};
 }
 
+void DashThroughBox(Drawing& d, LineTypeState& lt, FloatPoint target, double dist, float L);
+
 // Cuts the line from PenPosition to `target` (dist long) into pieces of the pattern of length
 // L, going on from DashPhase; each piece goes to PlotSegment as soon as it is known. Flattened
 // like GenerateChords: the pieces of dashed lines are a good part of a plot's strokes.
@@ -111,6 +113,14 @@ void AdvancePhase(LineTypeState& lt, double distance, float L) {
         dist = dist - rest;
         phase.Used = 0;
         ++phase.Index;
+        if (rest < 0 && !InsideDashBox(d.Plotter.PenPosition)) {
+            // An adaptive line whose pattern is shorter than the one the phase was left in steps
+            // back by the negative rest. A step back from a pattern far longer than the paper
+            // lands far beyond it, with more patterns to go than could ever be cut: the rest of
+            // the line is passed through the box like any line reaching out there.
+            DashThroughBox(d, lt, target, Distance(d.Plotter.PenPosition, target), L);
+            return;
+        }
     }
 }
 

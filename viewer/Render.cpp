@@ -91,8 +91,11 @@ bool WriteOutput(const RenderRequest& request, const QString& plotData, OutputKi
     switch (kind) {
         case OutputKind::Png: {
             // The same pixels as the screen: lines walked straight into the image.
-            QImage image(request.Size, QImage::Format_RGB32);
-            image.fill(Qt::white);
+            // A plot has a handful of colours: one byte a pixel holds them, and
+            // the lines then walk through a quarter of the memory.
+            QImage image(request.Size, QImage::Format_Indexed8);
+            image.setColorTable({qRgb(255, 255, 255)});
+            image.fill(0);
             RasterCanvas canvas(&image);
             DoPlot(RenderPass(request, plotData), canvas, PlotHooks{});
             // Quality 85 is deflate level 1, the fastest: the same pixels in

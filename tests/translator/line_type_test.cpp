@@ -159,4 +159,17 @@ TEST(FarLines, AdaptiveLineLongerThanFloatRangeEnds) {
     EXPECT_GT(t.output.size(), 1000u);  // dashes all across the paper
 }
 
+// An adaptive pattern far longer than the paper (P2 at 1e21) leaves the phase deep inside an
+// element; the last line's own pattern (800 long: 280 down, 240 up, 280 down) is far shorter, so
+// it first steps back by the negative rest, far beyond the paper, and dashes from there down to
+// its end. Cut piece by piece, that was ~1e15 patterns; passed through the box, it ends at once.
+TEST(FarLines, AdaptivePhaseFromALongerPatternEnds) {
+    const auto t = Translate("SP1;IP0,0,1000,1" + std::string(21, '0') + ";LT-3,1;PA0,5000;PD0,6" +
+                             std::string(24, '2') + ";PD0,5000;PD0,4200;");
+    EXPECT_EQ(t.code, 0) << t.messages;
+    EXPECT_NE(t.output.find("PD0,5000;PD0,16220;PD0,15968;PD0,15688;PU0,15448;PD0,15168;"), std::string::npos)
+        << t.output;
+    EXPECT_TRUE(t.output.ends_with("PD0,4768;PD0,4488;PU0,4248;PD0,4200;" + Trailer)) << t.output;
+}
+
 }  // namespace

@@ -165,6 +165,31 @@ TEST(ReadingLimits, LongCommandsKeepTheBufferSmall) {
     EXPECT_EQ(canvas.Drawn(), "M6,993 L8,991");
 }
 
+// A small file is read with a buffer of its own size; when it grows after
+// being opened (a plot still being written), what is added is read too, a
+// long command across the small blocks included.
+TEST(ReadingLimits, SmallFileThatGrowsIsReadWhole) {
+    TempFolder folder;
+    const std::string path = folder.Write("growing.plt", "IN;PU1,2;");
+    PlotReader reader;
+    ASSERT_EQ(reader.Open(QString::fromStdString(path)), PlotReader::OpenStatus::Ready);
+    EXPECT_LT(reader.Capacity(), 1u << 16);
+    std::string added = "PD";
+    while (added.size() < 100'000) added += "7,";
+    added += "3,4;PU5,6;";
+    std::ofstream(path, std::ios::app) << added;
+
+    std::string_view command;
+    PlotReader::Step step;
+    std::string commands;
+    while ((step = reader.Next(command)) == PlotReader::Step::Command || step == PlotReader::Step::Block) {
+        if (step == PlotReader::Step::Command) commands += std::string(command.substr(0, 3)) + "|";
+    }
+    EXPECT_EQ(step, PlotReader::Step::End);
+    EXPECT_EQ(commands, "IN|;PU|;PD|;PU|");
+    EXPECT_EQ(reader.BytesRead(), 9 + added.size());
+}
+
 // One field longer than any number can be is malformed: the pass ends there,
 // silently, without reading the rest of the file.
 TEST(ReadingLimits, OverlongFieldEndsThePass) {

@@ -9,6 +9,7 @@
 #include <climits>
 #include <random>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -253,6 +254,58 @@ TEST(RasterCanvas, DrawsColourValuesIntoEveryThirtyTwoBitRgbFormat) {
             EXPECT_EQ(image.pixel(1, 1), c.pixel) << "format " << format << ", colour " << c.color;
         }
     }
+}
+
+QImage WhiteIndexedImage(int width, int height) {
+    QImage image(width, height, QImage::Format_Indexed8);
+    image.setColorTable({White});
+    image.fill(0);
+    return image;
+}
+
+// An 8-bit indexed image gets the same pixels as a 32-bit one, line for line
+// and colour for colour, lines from far away included.
+TEST(RasterCanvas, IndexedImageGetsTheSamePixelsAsThirtyTwoBitOne) {
+    constexpr int Width = 64, Height = 48;
+    const ColorValue pens[] = {Colors::Black, Colors::Red, Colors::Blue, Colors::Green, 0x00123456u};
+    QImage wide = WhiteImage(Width, Height), indexed = WhiteIndexedImage(Width, Height);
+    RasterCanvas wideCanvas(&wide), indexedCanvas(&indexed);
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> coordinate(-50, 110), pen(0, std::size(pens) - 1);
+    for (int line = 0; line < 2000; ++line) {
+        const ColorValue color = pens[pen(random)];
+        int x1 = coordinate(random), y1 = coordinate(random), x2 = coordinate(random), y2 = coordinate(random);
+        if (line % 10 == 0) std::tie(x1, y1) = std::pair(x1 * 10000000, y1 * -10000000);  // far away, clipped
+        for (RasterCanvas* canvas : {&wideCanvas, &indexedCanvas}) {
+            canvas->SetPenColor(color);
+            canvas->MoveTo(x1, y1);
+            canvas->LineTo(x2, y2);
+        }
+    }
+    EXPECT_EQ(indexed.colorCount(), 1 + static_cast<int>(std::size(pens)));
+    EXPECT_EQ(indexed.convertToFormat(QImage::Format_RGB32), wide);
+}
+
+// The colour table gains each new pen colour once; when it is full, a colour
+// it lacks is drawn in the nearest one it holds.
+TEST(RasterCanvas, IndexedImageColourTableGrowsToItsLimit) {
+    QImage image = WhiteIndexedImage(300, 2);
+    RasterCanvas canvas(&image);
+    for (int i = 0; i < 300; ++i) {
+        canvas.SetPenColor(static_cast<ColorValue>(i < 254 ? i : 0x00FFFFF0u));  // reds 0..253, then near-white
+        canvas.MoveTo(i, 0);
+        canvas.LineTo(i, 2);
+    }
+    EXPECT_EQ(image.colorCount(), 256);
+    EXPECT_EQ(image.pixel(7, 1), qRgb(7, 0, 0));
+    EXPECT_EQ(image.pixel(253, 1), qRgb(253, 0, 0));
+    EXPECT_EQ(image.pixel(254, 0), qRgb(240, 255, 255));  // the 256th colour, the last with room
+    EXPECT_EQ(image.pixel(298, 0), qRgb(240, 255, 255));  // the same colour again, from the table
+    canvas.SetPenColor(0x00FEFEFEu);                      // no room: nearest is white
+    canvas.MoveTo(299, 0);
+    canvas.LineTo(299, 2);
+    EXPECT_EQ(image.pixel(299, 1), White);
+    EXPECT_EQ(canvas.PenColor(), 0x00FEFEFEu);
 }
 
 // Any other image is left alone; the pen still moves and keeps its colour,

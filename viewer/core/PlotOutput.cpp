@@ -78,8 +78,8 @@ bool PlotOutput::Open(const QString& target) {
         opened = OpenBeside(path, exists ? &existing : nullptr) || OpenInPlace(path, true);
     }
     if (!opened) return false;
+    // The buffer grows as the copy does: a small plot's copy never needs a large one.
     buffer_.clear();
-    buffer_.reserve(WriteBufferSize + 256);
     return true;
 }
 

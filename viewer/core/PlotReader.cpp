@@ -1,6 +1,7 @@
 #include "PlotReader.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -14,6 +15,9 @@ namespace {
 // Large enough that reading costs next to nothing beside the commands, small
 // enough that a key is seen between two blocks at once.
 constexpr std::size_t BlockSize = 1 << 18;
+// A small file is read in one block of its own size (a file that grows
+// meanwhile is still read whole, in more blocks).
+constexpr std::size_t SmallestBlock = 1 << 12;
 
 // Drops line breaks and blanks in place; returns the length kept. Eight bytes
 // at a time are tested for any byte below '!' at once, and moved (or, before
@@ -51,7 +55,10 @@ PlotReader::OpenStatus PlotReader::Open(const QString& fileName) {
     }
     struct stat info {};
     if (::fstat(fd_.get(), &info) != 0 || !S_ISREG(info.st_mode)) return OpenStatus::Missing;
-    capacity_ = BlockSize;
+    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    blockSize_ = fileSize < BlockSize ? std::max<std::size_t>(static_cast<std::size_t>(fileSize) + 1, SmallestBlock)
+                                      : BlockSize;
+    capacity_ = blockSize_;
     buffer_.reset(new (std::nothrow) char[capacity_]);
     if (!buffer_) return OpenStatus::Unreadable;
     return ReadBlock() ? OpenStatus::Ready : OpenStatus::Unreadable;
@@ -67,8 +74,8 @@ bool PlotReader::ReadBlock() {
     command_ = 0;
     size_ = kept;
     if (size_ > MaxCommandText && !ShortenCommand()) return false;
-    if (capacity_ - size_ < BlockSize) {
-        const std::size_t larger = size_ + BlockSize;
+    if (capacity_ - size_ < blockSize_) {
+        const std::size_t larger = size_ + blockSize_;
         std::unique_ptr<char[]> grown(new (std::nothrow) char[larger]);
         if (!grown) return false;
         std::memcpy(grown.get(), buffer_.get(), size_);
@@ -76,7 +83,7 @@ bool PlotReader::ReadBlock() {
         capacity_ = larger;
     }
     char* const block = buffer_.get() + size_;
-    const ssize_t got = ReadRetrying(fd_.get(), block, BlockSize);
+    const ssize_t got = ReadRetrying(fd_.get(), block, blockSize_);
     if (got < 0) return false;
     if (got == 0) ended_ = true;
     std::size_t length = static_cast<std::size_t>(got);

@@ -64,6 +64,7 @@ class PlotReader {
     FileDescriptor fd_;
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
+    std::size_t blockSize_ = 0;   // bytes read at a time
     std::size_t size_ = 0;        // prepared bytes in the buffer
     std::size_t command_ = 0;     // where the command being cut starts
     std::size_t searchFrom_ = 0;  // where its ending ';' is looked for

@@ -85,8 +85,8 @@ bool Clip(Walk& w, std::int64_t majorSize, std::int64_t minorSize) {
 // the remainder of M's division to know when to step along the minor one. The
 // minor step is taken through a mask rather than a branch: it comes at no
 // pattern the processor could predict.
-template <int Direction>
-void Paint(std::uint32_t* bits, std::uint32_t pixel, std::ptrdiff_t at, std::int64_t count, std::int64_t remainder,
+template <int Direction, typename Pixel>
+void Paint(Pixel* bits, Pixel pixel, std::ptrdiff_t at, std::int64_t count, std::int64_t remainder,
            const Walk& w, std::ptrdiff_t majorStep, std::ptrdiff_t minorStep) {
     if constexpr (Direction == 0) {
         if (majorStep == 1) {
@@ -115,25 +115,52 @@ void Paint(std::uint32_t* bits, std::uint32_t pixel, std::ptrdiff_t at, std::int
 }  // namespace
 
 bool RasterCanvas::Attach(QImage* image) {
-    const bool drawable = image != nullptr && !image->isNull() &&
-                          (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32 ||
-                           image->format() == QImage::Format_ARGB32_Premultiplied);
-    if (!drawable) {
-        bits_ = nullptr;
-        width_ = height_ = 0;
+    image_ = nullptr;
+    bits_ = nullptr;
+    width_ = height_ = 0;
+    if (image == nullptr || image->isNull()) return false;
+    const QImage::Format format = image->format();
+    indexed_ = format == QImage::Format_Indexed8;
+    if (!indexed_ && format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied) {
         return false;
     }
-    bits_ = reinterpret_cast<std::uint32_t*>(image->bits());
-    stride_ = static_cast<std::ptrdiff_t>(image->bytesPerLine() / 4);
+    image_ = image;
+    bits_ = image->bits();
+    stride_ = static_cast<std::ptrdiff_t>(image->bytesPerLine() / (indexed_ ? 1 : 4));
     width_ = image->width();
     height_ = image->height();
+    if (indexed_) {
+        const QList<QRgb> table = image->colorTable();
+        palette_.assign(table.begin(), table.end());
+    }
+    SetPenColor(color_);
     return true;
 }
 
 // The image keeps 0xAARRGGBB; the colour value has red in its lowest byte.
 void RasterCanvas::SetPenColor(ColorValue color) {
     color_ = color;
-    pixel_ = 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
+    const QRgb rgb = 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
+    pixel_ = indexed_ && bits_ != nullptr ? IndexOf(rgb) : rgb;
+}
+
+std::uint32_t RasterCanvas::IndexOf(QRgb rgb) {
+    const auto known = std::find(palette_.begin(), palette_.end(), rgb);
+    if (known != palette_.end()) return static_cast<std::uint32_t>(known - palette_.begin());
+    if (palette_.size() < 256) {
+        palette_.push_back(rgb);
+        image_->setColorTable(QList<QRgb>(palette_.begin(), palette_.end()));
+        bits_ = image_->bits();  // the image is this canvas's alone: no copy is made
+        return static_cast<std::uint32_t>(palette_.size() - 1);
+    }
+    const auto distance = [rgb](QRgb other) {
+        const int r = qRed(rgb) - qRed(other), g = qGreen(rgb) - qGreen(other), b = qBlue(rgb) - qBlue(other);
+        return r * r + g * g + b * b;
+    };
+    const auto nearest = std::min_element(palette_.begin(), palette_.end(),
+                                          [&](QRgb a, QRgb b) { return distance(a) < distance(b); });
+    return static_cast<std::uint32_t>(nearest - palette_.begin());
 }
 
 void RasterCanvas::MoveTo(int x, int y) {
@@ -142,11 +169,18 @@ void RasterCanvas::MoveTo(int x, int y) {
 }
 
 void RasterCanvas::LineTo(int x, int y) {
-    if (bits_ != nullptr && (x != x_ || y != y_)) DrawLine(x_, y_, x, y);
+    if (bits_ != nullptr && (x != x_ || y != y_)) {
+        if (indexed_) {
+            DrawLine<std::uint8_t>(x_, y_, x, y);
+        } else {
+            DrawLine<std::uint32_t>(x_, y_, x, y);
+        }
+    }
     x_ = x;
     y_ = y;
 }
 
+template <typename Pixel>
 void RasterCanvas::DrawLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
     // Most lines of a zoomed view miss the image altogether.
     if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= width_ && x2 >= width_) ||
@@ -179,11 +213,13 @@ void RasterCanvas::DrawLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, s
     }
     const std::ptrdiff_t at = (w.aMajor + w.first) * major.step + (w.aMinor + m) * minor.step;
     const std::int64_t count = w.last - w.first;
+    auto* const bits = reinterpret_cast<Pixel*>(bits_);
+    const auto pixel = static_cast<Pixel>(pixel_);
     if (w.Slope > 0) {
-        Paint<1>(bits_, pixel_, at, count, remainder, w, major.step, minor.step);
+        Paint<1>(bits, pixel, at, count, remainder, w, major.step, minor.step);
     } else if (w.Slope < 0) {
-        Paint<-1>(bits_, pixel_, at, count, remainder, w, major.step, minor.step);
+        Paint<-1>(bits, pixel, at, count, remainder, w, major.step, minor.step);
     } else {
-        Paint<0>(bits_, pixel_, at, count, remainder, w, major.step, minor.step);
+        Paint<0>(bits, pixel, at, count, remainder, w, major.step, minor.step);
     }
 }

@@ -26,7 +26,7 @@ std::int32_t RoundToInt32(long double v) {
     if (std::isnan(v)) return 0;
     constexpr long double Min = std::numeric_limits<std::int32_t>::min();
     constexpr long double Max = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(std::llrintl(std::clamp(v, Min, Max)));  // halves to even
+    return static_cast<std::int32_t>(RoundInRange(std::clamp(v, Min, Max)));  // halves to even
 }
 
 std::optional<std::int32_t> FormatViewWidth(int format) {
@@ -58,17 +58,6 @@ std::int32_t PanStep(int screenExtent) {
 
 std::int32_t PixelPan(std::int32_t pan, long double scale) {
     return RoundToInt32(static_cast<long double>(pan) * scale);
-}
-
-std::optional<QPoint> PlotToDevice(std::int32_t x, std::int32_t y, long double scale, std::int32_t pixelPanX,
-                                   std::int32_t pixelPanY, int height) {
-    const auto dx = RoundHalfEven(static_cast<long double>(x) * scale);
-    const auto dy = RoundHalfEven(static_cast<long double>(height) - static_cast<long double>(y) * scale +
-                                  static_cast<long double>(pixelPanY));
-    if (!dx || !dy) return std::nullopt;
-    // Halving the range first keeps the subtraction of a 32-bit pan from overflowing.
-    constexpr std::int64_t Half = std::numeric_limits<std::int64_t>::max() / 2;
-    return QPoint(Saturate32(std::clamp<std::int64_t>(*dx, -Half, Half) - pixelPanX), Saturate32(*dy));
 }
 
 std::optional<QPoint> CursorPlotPoint(QPoint client, int screenHeight, long double scale, std::int32_t panX,

@@ -6,22 +6,35 @@
 // are formed in long double in the order the formulas are written.
 
 #include <QPoint>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
+
+// v rounded to the nearest integer, halves to even, for |v| < 2^63 (the
+// caller checks). Where long double is the x87 format its own rounding store
+// does this in one instruction; llrintl is the same store behind a call,
+// and a cast would switch the FPU's rounding mode twice per number. (The
+// program never changes the rounding mode from the default.)
+inline std::int64_t RoundInRange(long double v) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    std::int64_t rounded;
+    asm("fistpll %0" : "=m"(rounded) : "t"(v) : "st");
+    return rounded;
+#else
+    return static_cast<std::int64_t>(std::llrintl(v));
+#endif
+}
 
 // Empty when v is not finite or does not fit in 64 bits: the caller treats that
 // as the failed conversion it is. Inline: the interpreter rounds up to four
 // times per command.
 inline std::optional<std::int64_t> RoundHalfEven(long double v) {
-    // llrint rounds in the current mode, which the program never changes from the
-    // default: to nearest, halves to even. It converts in one step; rounding and
-    // then casting would switch the FPU's rounding mode twice per number, which
-    // costs more than the rest of a command. (nearbyint is slower still.)
     constexpr long double Bound = 9223372036854774784.0L;  // 2^63 - 1024: the result surely fits
     if (!(v > -Bound && v < Bound)) return std::nullopt;   // also NaN and infinities
-    return static_cast<std::int64_t>(std::llrintl(v));
+    return RoundInRange(v);
 }
 
 // Rounds and saturates to 32 bits (NaN gives 0): for pixel and label values
@@ -59,9 +72,20 @@ std::int32_t PixelPan(std::int32_t pan, long double scale);
 // Device point of plot point (x, y) on a device `height` pixels high:
 // DX = Round(x * scale) - pixelPanX, DY = Round(height - y * scale + pixelPanY).
 // Empty when a product is not a number (a zero-width view); a point beyond the
-// 32-bit pixel range is saturated.
-std::optional<QPoint> PlotToDevice(std::int32_t x, std::int32_t y, long double scale, std::int32_t pixelPanX,
-                                   std::int32_t pixelPanY, int height);
+// 32-bit pixel range is saturated. Inline: the interpreter maps every command.
+inline std::optional<QPoint> PlotToDevice(std::int32_t x, std::int32_t y, long double scale, std::int32_t pixelPanX,
+                                          std::int32_t pixelPanY, int height) {
+    const auto dx = RoundHalfEven(static_cast<long double>(x) * scale);
+    const auto dy = RoundHalfEven(static_cast<long double>(height) - static_cast<long double>(y) * scale +
+                                  static_cast<long double>(pixelPanY));
+    if (!dx || !dy) [[unlikely]] return std::nullopt;
+    // Halving the range first keeps the subtraction of a 32-bit pan from overflowing.
+    constexpr std::int64_t Half = std::numeric_limits<std::int64_t>::max() / 2;
+    constexpr std::int64_t Min32 = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t Max32 = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t px = std::clamp<std::int64_t>(*dx, -Half, Half) - pixelPanX;
+    return QPoint(static_cast<int>(std::clamp(px, Min32, Max32)), static_cast<int>(std::clamp(*dy, Min32, Max32)));
+}
 
 // The cursor read-out for client point `client`: X = Round(x / scale) + panX,
 // Y = Round((screenHeight - y) / scale - 1 / scale) + panY. Empty while the
