@@ -130,6 +130,8 @@ void HpglReader::Mnemonic(int c) {
         c_.Params.Mnemonic[2] = '\0';
         Row = FindCommand(c_.Params.Mnemonic);
         c_.Params.Count = 0;
+        Slot = c_.Params.Params;
+        SlotLimit = Slot + (Row->ParamRule > 0 ? Row->ParamRule : 0);
         Count = 0;  // BL text is counted from here
         State = StateForRule(Row->ParamRule);
     } else if (!(IsBlank(c) || c == ',' || c == '-' || c == '+')) {
@@ -147,7 +149,7 @@ void HpglReader::ParamStart(int c) {
     // Separators stay in this state; skipping them here saves a trip through the loop each.
     while (IsBlank(c) || c == ',') c = in_.ReadChar();
     Current = static_cast<std::int16_t>(c);
-    Param& slot = c_.Params.Params[c_.Params.Count];
+    Param& slot = *Slot;
     slot.FractionLength = 0;
     slot.Negative = c == '-';
     Count = 0;
@@ -164,10 +166,10 @@ double HpglReader::IntegerDigitsValue() {
 }
 
 void HpglReader::NumberEnd(int c) {
-    Param& slot = c_.Params.Params[c_.Params.Count];
+    Param& slot = *Slot;
     if (Count != 0 || slot.FractionLength != 0) {
         slot.IntegerPart = IntegerDigitsValue();
-        if (++c_.Params.Count < Row->ParamRule) {
+        if (++Slot < SlotLimit) {
             State = ReaderState::ParamStart;
             ParamStart(c);
             return;
@@ -233,7 +235,7 @@ int HpglReader::IntegerDigits(int c) {
 }
 
 void HpglReader::FractionPart(int c) {
-    Param& slot = c_.Params.Params[c_.Params.Count];
+    Param& slot = *Slot;
     c = in_.ReadDigits(c, [&slot](unsigned digit) {
         if (slot.FractionLength < MaxFractionDigits)
             slot.FractionDigits[slot.FractionLength++] = static_cast<char>('0' + digit);
@@ -302,9 +304,11 @@ void HpglReader::SingleChar(int c) {
 }
 
 void HpglReader::Execute(int c) {
+    c_.Params.Count = static_cast<std::uint8_t>(Slot - c_.Params.Params);
     Row->Handler(c_);
-    const bool anotherPair = Row->Repeat && c_.Params.Count == Row->ParamRule;
+    const bool anotherPair = Row->Repeat && Slot == SlotLimit;
     c_.Params.Count = 0;
+    Slot = c_.Params.Params;
     if (++ExecCounter >= 100) {
         c_.Reports.ShowProgress();
         stop_.Poll();
@@ -360,7 +364,10 @@ void HpglReader::Step(int c) {
     }
 }
 
-HpglReader::HpglReader(Context& context, InputCursor& input, StopRequest stop) : c_(context), in_(input), stop_(stop) {}
+HpglReader::HpglReader(Context& context, ByteSource& source, StopRequest stop)
+    : c_(context), in_(source, stop), stop_(stop) {
+    c_.Reports.Follow(in_);
+}
 
 void HpglReader::RunReader() {
     c_.Reports.ShowProgress();

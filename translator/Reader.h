@@ -44,11 +44,13 @@ constexpr std::int8_t RuleSingleChar = -3;
 // Searched from the top; the last row (empty mnemonic) catches any other mnemonic.
 extern const CommandRow CommandTable[];
 
-// The machine of one run: reads the input through the cursor and executes each command on the
-// context.
+// The machine of one run: reads the input through its cursor (its own, so the per-byte reading
+// needs no pointer to it) and executes each command on the context.
 class HpglReader {
   public:
-    HpglReader(Context& context, InputCursor& input, StopRequest stop);
+    HpglReader(Context& context, ByteSource& source, StopRequest stop);
+
+    const InputCursor& Input() const { return in_; }
 
     // Runs the machine from Idle until the input ends.
     void RunReader();
@@ -72,7 +74,7 @@ class HpglReader {
     void Step(int c);
 
     Context& c_;
-    InputCursor& in_;
+    InputCursor in_;
     StopRequest stop_;
     ReaderState State = ReaderState::Idle;
     std::int16_t Current = 0;       // byte 0..255 from ReadChar, or EndOfInput
@@ -83,4 +85,8 @@ class HpglReader {
     char TextBuffer[TextBufferSize + 1] = {};  // long integer digits; BL text
     std::uint8_t ExecCounter = 0;              // executions since the last progress refresh
     const CommandRow* Row = nullptr;           // the command being read
+    // The parameter being read, and the end of those its command takes: kept here rather than
+    // as a count in the context, they cost no trip through it per number.
+    Param* Slot = nullptr;
+    Param* SlotLimit = nullptr;
 };

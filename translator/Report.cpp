@@ -29,7 +29,7 @@ bool IsKnownMnemonic(const char* mnemonic) {
 
 }  // namespace
 
-Reports::Reports(DiagnosticSink& sink, const InputCursor& input) : sink_(sink), input_(input) {
+Reports::Reports(DiagnosticSink& sink) : sink_(sink) {
     std::memcpy(lists_.ReportedMnemonics, PresetMnemonics, sizeof PresetMnemonics);
     lists_.ReportedEscapes[0] = '\0';
 }
@@ -95,7 +95,8 @@ void Reports::Report(int kind, const char* text) {
 // Outside the known input size (a pipe, an empty file, a position past the end) the figure is 100;
 // inside it the floor of the share, which then always fits the 16-bit value shown.
 void Reports::ShowProgress() {
-    const long long position = input_.Position(), size = input_.Size();
+    if (input_ == nullptr) return;
+    const long long position = input_->Position(), size = input_->Size();
     const short percentage =
         position >= size || size <= 0
             ? 100

@@ -30,7 +30,9 @@ extern const char KnownMnemonics[92][3];
 // console line.
 class Reports {
   public:
-    Reports(DiagnosticSink& sink, const InputCursor& input);
+    explicit Reports(DiagnosticSink& sink);
+    // The input the progress line counts; until it is given, the progress line stays silent.
+    void Follow(const InputCursor& input) { input_ = &input; }
     Reports(const Reports&) = delete;
     Reports& operator=(const Reports&) = delete;
 
@@ -50,7 +52,7 @@ class Reports {
     void ReportEscapeOnce(char character);
 
     DiagnosticSink& sink_;
-    const InputCursor& input_;
+    const InputCursor* input_ = nullptr;
     ReportLists lists_;
     short lastPercentage_ = -1;
 };

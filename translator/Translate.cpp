@@ -1,7 +1,6 @@
 #include "Translate.h"
 
 #include "Context.h"
-#include "Input.h"
 #include "OutputStage.h"
 #include "PlotterCommands.h"
 #include "Reader.h"
@@ -21,18 +20,16 @@ IntPoint OutputShift(const TranslatorOptions& options) {
     return {-corner.x, -corner.y};
 }
 
-// Everything one translation works on, in the order the pipeline runs: input, reader, handlers
-// on the context, output stage, writer.
+// Everything one translation works on, in the order the pipeline runs: the reader (which owns
+// the input), handlers on the context, output stage, writer.
 struct Pipeline {
     Pipeline(const TranslatorOptions& options, ByteSource& source, ByteSink& sink, DiagnosticSink& diagnostics,
              StopRequest stop)
-        : input(source, stop),
-          writer(sink, stop, options.CompactOutput),
-          reports(diagnostics, input),
+        : writer(sink, stop, options.CompactOutput),
+          reports(diagnostics),
           context(options, reports, writer, OutputShift(options), stop),
-          reader(context, input, stop) {}
+          reader(context, source, stop) {}
 
-    InputCursor input;
     Writer writer;
     Reports reports;
     Context context;

@@ -291,16 +291,15 @@ std::vector<std::string> ReportedNumbers(const std::string& messages) {
 struct ContextRun {
     explicit ContextRun(const std::string& text) : source(text) {
         HandleIN(context);
-        HpglReader(context, input, {}).RunReader();
+        HpglReader(context, source, {}).RunReader();
     }
 
     MemorySource source;
     StringSink sink;
     StringDiagnostics diagnostics;
     TranslatorOptions options;
-    InputCursor input{source, {}};
     Writer writer{sink, {}, false};
-    Reports reports{diagnostics, input};
+    Reports reports{diagnostics};
     Context context{options, reports, writer, {}, {}};
 };
 

@@ -168,7 +168,8 @@ class ReportsAlone : public testing::Test {
     MemorySource source{""};
     StringDiagnostics diagnostics;
     InputCursor input{source, {}};
-    Reports reports{diagnostics, input};
+    Reports reports{diagnostics};
+    void SetUp() override { reports.Follow(input); }
 };
 
 TEST_F(ReportsAlone, CharacterSetNumberIsSigned) {
