@@ -151,7 +151,7 @@ std::uint32_t RasterCanvas::IndexOf(QRgb rgb) {
     if (palette_.size() < 256) {
         palette_.push_back(rgb);
         image_->setColorTable(QList<QRgb>(palette_.begin(), palette_.end()));
-        bits_ = image_->bits();  // the image is this canvas's alone: no copy is made
+        bits_ = image_->bits();  // a shared image is copied on change: the pixels may have moved
         return static_cast<std::uint32_t>(palette_.size() - 1);
     }
     const auto distance = [rgb](QRgb other) {
