@@ -4,7 +4,6 @@
 #include "Streams.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -15,14 +14,10 @@ class Text {
     explicit Text(DiagnosticSink& sink) : sink_(sink) {}
     void Put(const char* text) { sink_.Message(text); }
     __attribute__((format(printf, 2, 3))) void Print(const char* format, ...) {
-        char line[4096 + 128];  // room for a long path
         va_list args;
         va_start(args, format);
-        const int n = std::vsnprintf(line, sizeof line, format, args);
+        SendFormattedMessage(sink_, MaxMessageLine, format, args);
         va_end(args);
-        if (n > 0)
-            sink_.Message(
-                {line, static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n) : sizeof line - 1});
     }
 
   private:

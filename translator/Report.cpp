@@ -37,14 +37,10 @@ Reports::Reports(DiagnosticSink& sink) : sink_(sink) {
 // One diagnostic line; the console line is cleared first so the progress text does not mix in.
 void Reports::PrintLine(const char* format, ...) {
     ClearConsoleLine();
-    char line[160];
     va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(line, sizeof line, format, args);
+    SendFormattedMessage(sink_, 160, format, args);
     va_end(args);
-    if (n > 0)
-        sink_.Message(
-            {line, static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n) : sizeof line - 1});
 }
 
 void Reports::ReportMnemonicOnce(const char* mnemonic) {

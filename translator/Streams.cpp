@@ -1,8 +1,16 @@
 #include "Streams.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
+
+void SendFormattedMessage(DiagnosticSink& sink, std::size_t room, const char* format, va_list args) {
+    char line[MaxMessageLine];
+    if (room > sizeof line) room = sizeof line;
+    const int n = std::vsnprintf(line, room, format, args);
+    if (n > 0) sink.Message({line, static_cast<std::size_t>(n) < room ? static_cast<std::size_t>(n) : room - 1});
+}
 
 long MemorySource::Read(unsigned char* buffer, std::size_t size) {
     const std::size_t n = size < bytes_.size() ? size : bytes_.size();

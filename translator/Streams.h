@@ -3,6 +3,7 @@
 // gives it file descriptors and the terminal; tests and fuzzers give it memory.
 
 #include <csignal>
+#include <cstdarg>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -34,6 +35,13 @@ class DiagnosticSink {
     virtual void Message(std::string_view text) = 0;
     virtual void Console(std::string_view) {}
 };
+
+// The longest message line the translator formats: room for a long path.
+constexpr std::size_t MaxMessageLine = 4096 + 128;
+
+// Formats one message as vprintf does and hands it to the sink, cut to `room` bytes less one
+// (at most MaxMessageLine).
+void SendFormattedMessage(DiagnosticSink& sink, std::size_t room, const char* format, va_list args);
 
 // An input held in memory.
 class MemorySource : public ByteSource {
