@@ -86,8 +86,8 @@ bool Clip(Walk& w, std::int64_t majorSize, std::int64_t minorSize) {
 // minor step is taken through a mask rather than a branch: it comes at no
 // pattern the processor could predict.
 template <int Direction, typename Pixel>
-void Paint(Pixel* bits, Pixel pixel, std::ptrdiff_t at, std::int64_t count, std::int64_t remainder,
-           const Walk& w, std::ptrdiff_t majorStep, std::ptrdiff_t minorStep) {
+void Paint(Pixel* bits, Pixel pixel, std::ptrdiff_t at, std::int64_t count, std::int64_t remainder, const Walk& w,
+           std::ptrdiff_t majorStep, std::ptrdiff_t minorStep) {
     if constexpr (Direction == 0) {
         if (majorStep == 1) {
             std::fill_n(bits + at, count, pixel);
@@ -134,14 +134,21 @@ bool RasterCanvas::Attach(QImage* image) {
         const QList<QRgb> table = image->colorTable();
         palette_.assign(table.begin(), table.end());
     }
-    SetPenColor(color_);
+    UpdatePixel();
     return true;
 }
 
-// The image keeps 0xAARRGGBB; the colour value has red in its lowest byte.
+// A pass drawing in black sets the colour before every command: the pixel is worked out again
+// only when the colour changes.
 void RasterCanvas::SetPenColor(ColorValue color) {
+    if (color == color_) return;
     color_ = color;
-    const QRgb rgb = 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
+    UpdatePixel();
+}
+
+// The image keeps 0xAARRGGBB; the colour value has red in its lowest byte.
+void RasterCanvas::UpdatePixel() {
+    const QRgb rgb = 0xFF000000u | ((color_ & 0xFFu) << 16) | (color_ & 0xFF00u) | ((color_ >> 16) & 0xFFu);
     pixel_ = indexed_ && bits_ != nullptr ? IndexOf(rgb) : rgb;
 }
 
@@ -158,8 +165,8 @@ std::uint32_t RasterCanvas::IndexOf(QRgb rgb) {
         const int r = qRed(rgb) - qRed(other), g = qGreen(rgb) - qGreen(other), b = qBlue(rgb) - qBlue(other);
         return r * r + g * g + b * b;
     };
-    const auto nearest = std::min_element(palette_.begin(), palette_.end(),
-                                          [&](QRgb a, QRgb b) { return distance(a) < distance(b); });
+    const auto nearest =
+        std::min_element(palette_.begin(), palette_.end(), [&](QRgb a, QRgb b) { return distance(a) < distance(b); });
     return static_cast<std::uint32_t>(nearest - palette_.begin());
 }
 

@@ -49,6 +49,7 @@ class RasterCanvas final : public PlotCanvas {
   private:
     template <typename Pixel>
     void DrawLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+    void UpdatePixel();
     std::uint32_t IndexOf(QRgb rgb);
 
     QImage* image_ = nullptr;
