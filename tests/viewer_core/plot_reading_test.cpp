@@ -33,6 +33,17 @@ struct ReadCase {
 
 class Reading : public ::testing::TestWithParam<ReadCase> {};
 
+// Reads on to the reader's last step, handing each command to `onCommand`; returns that step.
+template <typename OnCommand>
+PlotReader::Step ReadAll(PlotReader& reader, OnCommand onCommand) {
+    std::string_view command;
+    PlotReader::Step step;
+    while ((step = reader.Next(command)) == PlotReader::Step::Command || step == PlotReader::Step::Block) {
+        if (step == PlotReader::Step::Command) onCommand(command);
+    }
+    return step;
+}
+
 TEST_P(Reading, DrawsWhatTheRulesSay) {
     const ReadCase& c = GetParam();
     TempFolder folder;
@@ -148,12 +159,8 @@ TEST(ReadingLimits, LongCommandsKeepTheBufferSmall) {
     for (const auto& c : cases) {
         PlotReader reader;
         ASSERT_EQ(reader.Open(QString::fromStdString(folder.Write("long.plt", c.file))), PlotReader::OpenStatus::Ready);
-        std::string_view command;
-        PlotReader::Step step;
         std::string lastCommand;
-        while ((step = reader.Next(command)) == PlotReader::Step::Command || step == PlotReader::Step::Block) {
-            if (step == PlotReader::Step::Command) lastCommand = command;
-        }
+        const PlotReader::Step step = ReadAll(reader, [&](std::string_view command) { lastCommand = command; });
         EXPECT_EQ(step, PlotReader::Step::End) << c.name;
         EXPECT_EQ(reader.BytesRead(), c.file.size()) << c.name;
         EXPECT_LE(reader.Capacity(), 1u << 20) << c.name;
@@ -179,12 +186,9 @@ TEST(ReadingLimits, SmallFileThatGrowsIsReadWhole) {
     added += "3,4;PU5,6;";
     std::ofstream(path, std::ios::app) << added;
 
-    std::string_view command;
-    PlotReader::Step step;
     std::string commands;
-    while ((step = reader.Next(command)) == PlotReader::Step::Command || step == PlotReader::Step::Block) {
-        if (step == PlotReader::Step::Command) commands += std::string(command.substr(0, 3)) + "|";
-    }
+    const PlotReader::Step step =
+        ReadAll(reader, [&](std::string_view command) { commands += std::string(command.substr(0, 3)) + "|"; });
     EXPECT_EQ(step, PlotReader::Step::End);
     EXPECT_EQ(commands, "IN|;PU|;PD|;PU|");
     EXPECT_EQ(reader.BytesRead(), 9 + added.size());
