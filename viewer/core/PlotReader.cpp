@@ -56,8 +56,8 @@ PlotReader::OpenStatus PlotReader::Open(const QString& fileName) {
     struct stat info {};
     if (::fstat(fd_.get(), &info) != 0 || !S_ISREG(info.st_mode)) return OpenStatus::Missing;
     const auto fileSize = static_cast<std::uint64_t>(info.st_size);
-    blockSize_ = fileSize < BlockSize ? std::max<std::size_t>(static_cast<std::size_t>(fileSize) + 1, SmallestBlock)
-                                      : BlockSize;
+    blockSize_ =
+        fileSize < BlockSize ? std::max<std::size_t>(static_cast<std::size_t>(fileSize) + 1, SmallestBlock) : BlockSize;
     capacity_ = blockSize_;
     buffer_.reset(new (std::nothrow) char[capacity_]);
     if (!buffer_) return OpenStatus::Unreadable;

@@ -78,7 +78,8 @@ inline std::optional<QPoint> PlotToDevice(std::int32_t x, std::int32_t y, long d
     const auto dx = RoundHalfEven(static_cast<long double>(x) * scale);
     const auto dy = RoundHalfEven(static_cast<long double>(height) - static_cast<long double>(y) * scale +
                                   static_cast<long double>(pixelPanY));
-    if (!dx || !dy) [[unlikely]] return std::nullopt;
+    if (!dx || !dy) [[unlikely]]
+        return std::nullopt;
     // Halving the range first keeps the subtraction of a 32-bit pan from overflowing.
     constexpr std::int64_t Half = std::numeric_limits<std::int64_t>::max() / 2;
     constexpr std::int64_t Min32 = std::numeric_limits<std::int32_t>::min();
